@@ -1,0 +1,21 @@
+// Console services: text output, clearing, pausing and waiting.
+#pragma once
+
+#include <string_view>
+
+// Text at the cursor in the current colours; '\n' moves to column 0 of the
+// next row.
+void writeText(std::string_view text);
+// An escape sequence: written only when standard output is a terminal, so
+// piped output carries the text alone.
+void writeControl(std::string_view sequence);
+
+// Blanks the screen and puts the cursor at column 0, row 0; the colours in
+// force stay.
+void clearScreen();
+// Writes the press-any-key prompt and waits for one key press.
+void pauseScreen();
+// Blocks for ms milliseconds.
+void sleepMs(int ms);
+// Ends the run with status, the terminal given back.
+[[noreturn]] void endProgram(int status);

@@ -1,0 +1,39 @@
+// The seam between the game and the machine it runs on. Everything that
+// touches the outside world (bytes to the screen, bytes from the keyboard,
+// waits, the clock, ending the process) goes through one Platform, so that
+// tests can run whole games with scripted keys, a recorded clock and a
+// chosen seed.
+#pragma once
+
+#include <string_view>
+
+class Platform {
+  public:
+    virtual ~Platform() = default;
+
+    // Bytes for standard output, in program order. Escape sequences are
+    // only ever handed in when outputIsTerminal() is true.
+    virtual void write(std::string_view bytes) = 0;
+    virtual bool outputIsTerminal() const = 0;
+
+    // When standard input is a terminal the game reads raw key bytes and
+    // does its own echo and line editing; otherwise it reads the stream as is.
+    virtual bool inputIsTerminal() const = 0;
+    // Next byte of standard input; -1 once input has ended.
+    virtual int readByte() = 0;
+    // One key press for the pause prompt, unechoed; -1 once input has ended.
+    virtual int waitKey() = 0;
+
+    virtual void sleepMs(int ms) = 0;
+    // The calendar time in whole seconds since 1970.
+    virtual long long calendarSeconds() = 0;
+
+    // Ends the run with the given status, giving the terminal back first.
+    [[noreturn]] virtual void endProgram(int status) = 0;
+};
+
+// The platform the game talks to; set once at start-up (or by a test).
+Platform& platform();
+// Makes p the current platform and resets the console layer's own state
+// (colours, cursor, input stream) to that of a fresh process.
+void installPlatform(Platform& p);

@@ -1,0 +1,7 @@
+#include "screens/opening.h"
+
+#include "console/colors.h"
+
+void showOpeningScreens() {
+    initScreen(fYELLOW, bBLACK);
+}

@@ -1,0 +1,4 @@
+#include "screens/weather.h"
+
+void showWeatherScreen(GameState&) {}
+void showEventScreen(GameState&) {}

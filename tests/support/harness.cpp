@@ -1,0 +1,50 @@
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include "driver.h"
+
+Session::Session(std::string keys, long long clock, bool inputTerminal, bool outputTerminal)
+    : platform(std::move(keys), clock, inputTerminal, outputTerminal) {
+    installPlatform(platform);
+}
+
+int Session::run(const std::function<void()>& step) {
+    try {
+        step();
+        return -1;
+    } catch (const ProgramEnded& ended) {
+        return ended.status;
+    }
+}
+
+int Session::runProgram() {
+    int status = -1;
+    int ended = run([&] { status = ::runProgram(); });
+    return ended >= 0 ? ended : status;
+}
+
+VtScreen& Session::screen() {
+    if (!screen_) screen_ = std::make_unique<VtScreen>();
+    screen_->feed(std::string_view(platform.output).substr(fed_));
+    fed_ = platform.output.size();
+    return *screen_;
+}
+
+std::vector<int> drawsAfterSeed(std::uint32_t seed, int count) {
+    std::vector<int> draws;
+    std::uint32_t state = seed;
+    for (int i = 0; i < count; ++i) {
+        state = state * 214013u + 2531011u;
+        draws.push_back(static_cast<int>((state >> 16) & 0x7FFF));
+    }
+    return draws;
+}
+
+std::uint32_t findSeed(int count, const std::function<bool(const std::vector<int>&)>& wanted,
+                       std::uint32_t limit) {
+    for (std::uint32_t seed = 0; seed < limit; ++seed)
+        if (wanted(drawsAfterSeed(seed, count))) return seed;
+    ADD_FAILURE() << "no seed below " << limit << " gives the wanted draws";
+    return 0;
+}

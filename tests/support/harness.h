@@ -1,0 +1,43 @@
+// A scripted player at the keyboard: runs the game, or one of its phases,
+// on a ScriptedPlatform and reads the result through a terminal emulator.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/scripted_platform.h"
+#include "support/vt_screen.h"
+
+class Session {
+  public:
+    static constexpr long long kClock = 1700000000;
+
+    // Installs a fresh platform (and fresh console state) for this session.
+    explicit Session(std::string keys = "", long long clock = kClock, bool inputTerminal = true,
+                     bool outputTerminal = true);
+
+    // Runs step; returns the exit status when the program ended inside it,
+    // or -1 when step returned normally.
+    int run(const std::function<void()>& step);
+    // The whole program from start-up; returns its exit status however it ended.
+    int runProgram();
+
+    // The emulated screen (200 x 60), fed with everything written so far.
+    VtScreen& screen();
+
+    ScriptedPlatform platform;
+
+  private:
+    std::unique_ptr<VtScreen> screen_;
+    std::size_t fed_ = 0;
+};
+
+// The generator's first `count` draws after seeding with seed.
+std::vector<int> drawsAfterSeed(std::uint32_t seed, int count);
+// The smallest seed whose first `count` draws satisfy wanted (searched up to
+// limit seeds); fails the test when none does.
+std::uint32_t findSeed(int count, const std::function<bool(const std::vector<int>&)>& wanted,
+                       std::uint32_t limit = 5000000);

@@ -1,0 +1,50 @@
+// A real terminal emulator (libvterm) fed with the exact bytes the game
+// writes, so tests can read what a player sees at each cell.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+class VtScreen {
+  public:
+    explicit VtScreen(int rows = 60, int cols = 200);
+    ~VtScreen();
+    VtScreen(const VtScreen&) = delete;
+    VtScreen& operator=(const VtScreen&) = delete;
+
+    // Feeds output bytes. '\n' becomes "\r\n" first, as the terminal
+    // driver's output processing (ONLCR) does for a real program.
+    void feed(std::string_view bytes);
+
+    // The characters of a row, trailing blanks removed.
+    std::string row(int r) const;
+    // len characters from (col, row), blanks kept.
+    std::string text(int col, int r, int len) const;
+    // Colours of a cell as console attribute bits (0-15: 1 blue, 2 green,
+    // 4 red, 8 bright); -1 for the terminal's default colour.
+    int fg(int col, int r) const;
+    int bg(int col, int r) const;
+    int cursorCol() const;
+    int cursorRow() const;
+    // Leftmost and rightmost non-blank columns of a row; -1 when blank.
+    int firstCol(int r) const;
+    int lastCol(int r) const;
+    // The whole screen as text, one line per row, trailing blank rows dropped.
+    std::string dump() const;
+
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+
+  private:
+    VTerm* vt_;
+    VTermScreen* screen_;
+    int rows_;
+    int cols_;
+};
+
+// The screen as it stands after the first `upto` bytes of `output`.
+std::string screenTextAt(const std::string& output, std::size_t upto, int rows = 60,
+                         int cols = 200);
