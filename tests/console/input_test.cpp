@@ -1,0 +1,243 @@
+#include "console/input.h"
+
+#include <gtest/gtest.h>
+
+#include "console/colors.h"
+#include "console/console.h"
+#include "support/harness.h"
+
+namespace {
+
+// A prompt in one colour, then a number read in another, the way the
+// game's prompts do it.
+int promptAndReadInt(Session& s, bool& ok) {
+    setForegroundColor(fYELLOW);
+    writeText("Days? ");
+    setForegroundColor(fBRIGHT_TEAL);
+    int value = -1;
+    int status = s.run([&] { ok = readInt(value); });
+    EXPECT_EQ(status, -1) << "the program ended";
+    return value;
+}
+
+TEST(LineEditor, EchoesTheLineAtTheCursorInTheCurrentColour) {
+    Session s("Sam\n");
+    initScreen(fYELLOW, bBLACK);
+    setForegroundColor(fBRIGHT_TEAL);
+    writeText("Name: ");
+    EXPECT_EQ(readLine(), "Sam");
+    VtScreen& screen = s.screen();
+    EXPECT_EQ(screen.row(0), "Name: Sam");
+    EXPECT_EQ(screen.fg(6, 0), fBRIGHT_TEAL);
+    EXPECT_EQ(screen.fg(8, 0), fBRIGHT_TEAL);
+    // Enter takes the cursor to the start of the next row.
+    EXPECT_EQ(screen.cursorCol(), 0);
+    EXPECT_EQ(screen.cursorRow(), 1);
+}
+
+TEST(LineEditor, EditingKeys) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string line;   // what the read takes
+        std::string shown;  // what row 0 shows afterwards
+    } cases[] = {
+        {"backspace at the start erases nothing",
+         "\x7f\x7f"
+         "12\n",
+         "12", "> 12"},
+        {"backspace inside type-ahead",
+         "13\x7f"
+         "2\n",
+         "12", "> 12"},
+        {"ctrl-h works like backspace", "19\b2\n", "12", "> 12"},
+        {"backspace removes a whole UTF-8 letter",
+         "Zo\xc3\xab\x7f"
+         "e\n",
+         "Zoe", "> Zoe"},
+        {"ctrl-u clears the line", "abc\x15xy\n", "xy", "> xy"},
+        {"arrow keys are ignored", "1\x1b[D2\n", "12", "> 12"},
+        {"other control keys are ignored",
+         "1\x01\x07"
+         "2\n",
+         "12", "> 12"},
+        {"ctrl-d inside a line is ignored",
+         "ab\x04"
+         "c\n",
+         "abc", "> abc"},
+        {"carriage return ends the line", "ok\r", "ok", "> ok"},
+    };
+    for (const Case& c : cases) {
+        Session s(c.keys);
+        writeText("> ");
+        EXPECT_EQ(readLine(), c.line) << c.name;
+        EXPECT_EQ(s.screen().row(0), c.shown) << c.name;
+    }
+}
+
+TEST(LineEditor, CtrlDOnAnEmptyLineEndsInputAndTheGame) {
+    Session s(
+        "\x04"
+        "5\n");
+    bool ok = true;
+    int status = s.run([&] {
+        int value;
+        ok = readInt(value);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(s.platform.unread(), "5\n");  // nothing after it is taken
+}
+
+TEST(LineEditor, KeysAreShownOnlyWhenAReadTakesThem) {
+    // Keys typed during a wait stay unshown; the read echoes them at its prompt.
+    Session s("42\n");
+    writeText("drawing...");
+    sleepMs(1000);
+    setCoord(0, 5);
+    writeText("Days? ");
+    bool ok = false;
+    int value = promptAndReadInt(s, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(value, 42);
+    const auto& wait = s.platform.events.at(0);
+    EXPECT_EQ(s.platform.output.substr(0, wait.offset).find("42"), std::string::npos);
+    EXPECT_EQ(s.screen().row(0), "drawing...");
+    EXPECT_EQ(s.screen().row(5), "Days? Days? 42");
+    EXPECT_EQ(s.screen().fg(12, 5), fBRIGHT_TEAL);
+}
+
+TEST(Pause, TakesTheNextKeyNotWhatTheLineReaderHolds) {
+    Session s("25 7\nq8\n");
+    int first = 0, second = 0;
+    ASSERT_TRUE(readInt(first));
+    pauseScreen();  // takes 'q', not " 7" which the stream already holds
+    ASSERT_TRUE(readInt(second));
+    EXPECT_EQ(first, 25);
+    EXPECT_EQ(second, 7);
+    EXPECT_EQ(s.platform.unread(), "8\n");
+    ASSERT_EQ(s.platform.events.size(), 1u);
+    EXPECT_EQ(s.platform.events[0].kind, ScriptedPlatform::Event::Pause);
+    EXPECT_EQ(s.screen().row(1), "Press any key to continue . . .");
+    EXPECT_EQ(s.screen().cursorRow(), 2);
+}
+
+TEST(Pause, KeyLeftAfterALineIsTakenUnechoed) {
+    Session s("25\nx");
+    int price = 0;
+    ASSERT_TRUE(readInt(price));
+    pauseScreen();
+    EXPECT_EQ(s.platform.unread(), "");
+    EXPECT_EQ(s.screen().row(1), "Press any key to continue . . .");
+}
+
+TEST(Pause, PipedInputIsNotWaitedFor) {
+    Session s("5\n", Session::kClock, false, false);
+    pauseScreen();
+    EXPECT_TRUE(s.platform.events.empty());
+    EXPECT_EQ(s.platform.unread(), "5\n");
+    EXPECT_EQ(s.platform.output, "Press any key to continue . . . \n");
+}
+
+TEST(PipedInput, IsReadAsItStandsWithoutEcho) {
+    Session s("5abc\nSam Smith\n", Session::kClock, false, false);
+    int days = 0;
+    ASSERT_TRUE(readInt(days));
+    EXPECT_EQ(days, 5);
+    EXPECT_EQ(readLine(), "abc");
+    EXPECT_EQ(readLine(), "Sam Smith");
+    EXPECT_EQ(s.platform.output, "");
+}
+
+// The reads keep the C++ stream rules; a table of what each entry gives.
+TEST(Reads, StreamSemantics) {
+    struct Case {
+        const char* keys;
+        bool intOk;
+        int intValue;
+        bool thenDoubleOk;
+        double doubleValue;
+    } cases[] = {
+        {"5abc\n", true, 5, false, 0},  // the rest stays for the next read
+        {"3.7\n", true, 3, true, 0.7},  // .7 is taken by the next read at once
+        {"  \n\n 12 1e3\n", true, 12, true, 1000},
+        {"-2 50\n", true, -2, true, 50},
+        {"abc\n", false, 0, false, 0},
+        {"99999999999\n", false, 0, false, 0},  // too large for an int
+        {"7 $50\n", true, 7, false, 0},
+        {"7 1e999\n", true, 7, false, 0},  // too large for a double
+    };
+    for (const Case& c : cases) {
+        Session s(c.keys);
+        int i = 0;
+        ASSERT_EQ(s.run([&] { EXPECT_EQ(readInt(i), c.intOk) << c.keys; }), -1) << c.keys;
+        if (!c.intOk) continue;
+        EXPECT_EQ(i, c.intValue) << c.keys;
+        double d = 0;
+        ASSERT_EQ(s.run([&] { EXPECT_EQ(readDouble(d), c.thenDoubleOk) << c.keys; }), -1);
+        if (c.thenDoubleOk) {
+            EXPECT_DOUBLE_EQ(d, c.doubleValue) << c.keys;
+        }
+    }
+}
+
+TEST(Reads, DiscardDropsAtMostEightyCharacters) {
+    Session s(std::string(100, 'x') + "\n42\n");
+    int value = 0;
+    EXPECT_FALSE(readInt(value));
+    discardLine();
+    EXPECT_EQ(readLine(), std::string(20, 'x'));  // the tail is left for the next read
+
+    Session t("abc\n42\n");
+    EXPECT_FALSE(readInt(value));
+    discardLine();
+    EXPECT_TRUE(readInt(value));
+    EXPECT_EQ(value, 42);
+}
+
+TEST(Reads, EndOfInputEndsTheGameInsteadOfRepeating) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::function<void()> read;
+    } cases[] = {
+        {"number on empty input", "",
+         [] {
+             int v;
+             readInt(v);
+         }},
+        {"number after blank lines", "\n\n  \n",
+         [] {
+             int v;
+             readInt(v);
+         }},
+        {"decimal on empty input", "",
+         [] {
+             double v;
+             readDouble(v);
+         }},
+        {"line on empty input", "", [] { readLine(); }},
+        {"bad entry then nothing", "abc",
+         [] {
+             int v;
+             while (!readInt(v)) discardLine();
+         }},
+        {"number, then another read", "5",
+         [] {
+             int v;
+             EXPECT_TRUE(readInt(v));
+             readInt(v);
+         }},
+    };
+    for (const Case& c : cases) {
+        Session s(c.keys);
+        EXPECT_EQ(s.run(c.read), 0) << c.name;
+    }
+    for (bool terminal : {true, false}) {
+        Session s("", Session::kClock, terminal, terminal);
+        std::string word = "x";
+        EXPECT_EQ(s.run([&] { word = readWord(); }), -1);  // a word reads as empty instead
+        EXPECT_EQ(word, "");
+    }
+}
+
+}  // namespace
