@@ -1,0 +1,386 @@
+// Whole games of the real binary on a pseudo-terminal: what the player
+// sees at the cells that matter, the keys at the keyboard, the exit status
+// and the terminal's modes before, during and after.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "console/format.h"
+#include "console/random.h"
+#include "driver.h"
+#include "e2e/pty_game.h"
+#include "rules/market.h"
+#include "rules/sales.h"
+#include "rules/state.h"
+
+namespace {
+
+// 2024-01-01 00:00:00 UTC: a prize and sun on day 1, a dollar and rain on day 2.
+constexpr long long kCalmStart = 1704067200;
+// 55 seconds later the first day's weather roll is 99: a meteor.
+constexpr long long kMeteorStart = kCalmStart + 55;
+
+constexpr char kNamePrompt[] = "Yo homie! Welcome to the Squeezeborough. What's your name? ";
+constexpr int kNameRow = 51;  // below the briefing, which ends on row 48
+constexpr char kPausePrompt[] = "Press any key to continue . . . ";
+constexpr char kReplayQuestion[] = "Do you want to play again (y/n)? ";
+constexpr char kEnter[] = "\r";  // what the Enter key sends
+constexpr char kBackspace[] = "\x7f";
+constexpr char kCtrlC[] = "\x03";
+constexpr char kCtrlD[] = "\x04";
+constexpr char kCtrlZ[] = "\x1a";
+
+constexpr double kStep = 15;     // seconds allowed for the next screen
+constexpr double kOpening = 30;  // the opening alone waits 13.7 s
+
+// What one day should show, worked out with the game's own rules from the
+// seed, independently of any screen.
+struct DayPlan {
+    int sugar, lemons, water, price;
+};
+struct DayOutcome {
+    int event;                    // 0 burglary, 1 prize, 2-9 a dollar
+    int weather;                  // 0-99
+    std::int64_t cashAtReport;    // after the day's event
+    double lemons, water, sugar;  // stock at the report
+    int costLemons, costWater, costSugar;
+    std::int64_t cashAfterShopping;
+    std::int64_t maxGlasses;
+    std::int64_t sales, income;
+    std::int64_t cashAtEnd;
+};
+
+std::vector<DayOutcome> expectedDays(long long seed, const std::vector<DayPlan>& plans) {
+    seedRandom(static_cast<std::uint32_t>(seed));
+    GameState s;
+    drawStartingCash(s);
+    std::vector<DayOutcome> days;
+    for (const DayPlan& plan : plans) {
+        DayOutcome d{};
+        startDay(s);
+        d.event = s.additionalprofit;
+        d.weather = s.weather;
+        if (s.weather >= 96) s.totalCash -= 2000;
+        s.totalCash += s.additionalprofit == 0 ? -500 : s.additionalprofit == 1 ? 1000 : 100;
+        d.cashAtReport = s.totalCash;
+        d.lemons = s.numLemons;
+        d.water = s.numWater;
+        d.sugar = s.numSugar;
+        rollMarketPrices(s);
+        d.costLemons = s.costLemons;
+        d.costWater = s.costWater;
+        d.costSugar = s.costSugar;
+        s.totalCash -= std::int64_t{plan.sugar} * s.costSugar +
+                       std::int64_t{plan.lemons} * s.costLemons +
+                       std::int64_t{plan.water} * s.costWater;
+        s.numSugar += plan.sugar;
+        s.numLemons += plan.lemons;
+        s.numWater += plan.water;
+        d.cashAfterShopping = s.totalCash;
+        s.maxGlasses = getMaxSales(s.numLemons, s.numWater, s.numSugar);
+        d.maxGlasses = s.maxGlasses;
+        s.price = plan.price;
+        settleSales(s);
+        d.sales = s.numSales;
+        d.income = s.income;
+        d.cashAtEnd = s.totalCash;
+        consumeStock(s);
+        days.push_back(d);
+    }
+    return days;
+}
+
+std::string dollars(std::int64_t cents) {
+    return formatAmount(static_cast<double>(cents) / 100.0);
+}
+
+std::string general(std::int64_t cents) {
+    return formatGeneral(static_cast<double>(cents) / 100.0);
+}
+
+class Terminal : public ::testing::Test {
+  protected:
+    void TearDown() override { closeGame(g); }
+
+    // Waits for text at exactly (col, row); the screen goes with a failure.
+    ::testing::AssertionResult shows(int col, int row, const std::string& text,
+                                     double seconds = kStep) {
+        if (waitForText(g, col, row, text, seconds)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "\"" << text << "\" not at (" << col << "," << row << ") but \""
+               << g.screen.text(col, row, static_cast<int>(text.size())) << "\"\n"
+               << screenDump(g);
+    }
+    // Text at exactly (col, row) now, followed by a blank cell.
+    ::testing::AssertionResult standsAlone(int col, int row, const std::string& text) {
+        std::string seen = g.screen.text(col, row, static_cast<int>(text.size()) + 1);
+        if (seen == text + " ") return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "\"" << text << "\" not alone at (" << col << ","
+                                             << row << "): \"" << seen << "\"\n"
+                                             << screenDump(g);
+    }
+    void answer(const std::string& keys) { typeKeys(g, keys + kEnter); }
+
+    // Ends a run that waits at its last key press: exit status 0 and the
+    // terminal as it was before the game.
+    void expectCleanEnd(const std::string& keys) {
+        typeKeys(g, keys);
+        int status = waitForEnd(g, kStep);
+        ASSERT_NE(status, -1) << "the game did not end\n" << screenDump(g);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+    }
+
+    PtyGame g;
+};
+
+// The whole opening, with a name typed ahead during its waits; a Backspace
+// at the days prompt; Ctrl-Z and SIGCONT at the first purchase; two days
+// of trade whose numbers follow from the pinned seed; the win, and the
+// replay declined.
+TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
+    const std::vector<DayPlan> plan = {{1, 1, 1, 10}, {0, 0, 0, 10}};
+    const std::vector<DayOutcome> day = expectedDays(kCalmStart, plan);
+    ASSERT_EQ(day[0].event, 1);
+    ASSERT_LE(day[0].weather, 50);
+    ASSERT_GE(day[1].event, 2);
+    ASSERT_TRUE(day[1].weather >= 81 && day[1].weather <= 90);
+
+    startGame(g, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(shows(49, 1, "Please turn on"));
+    EXPECT_TRUE(shows(49, 2, "fullscreen mode."));
+    EXPECT_EQ(g.screen.fg(49, 1), 14);
+    EXPECT_TRUE(isGameModes(currentModes(g)));
+    ASSERT_GT(findGame(g), 0);
+
+    // Typed now, read only by the name prompt: no frame may show it.
+    typeKeys(g, std::string("Zed") + kEnter);
+    bool shownEarly = false;
+    auto opening = [&](int col, int row, const std::string& text) {
+        bool found = waitUntil(
+            g,
+            [&] {
+                shownEarly = shownEarly || screenContains(g, "Zed");
+                return g.screen.text(col, row, static_cast<int>(text.size())) == text;
+            },
+            kOpening);
+        return found ? ::testing::AssertionSuccess()
+                     : ::testing::AssertionFailure() << text << " missing\n"
+                                                     << screenDump(g);
+    };
+    ASSERT_TRUE(opening(45, 39, "0%"));
+    EXPECT_TRUE(shows(40, 38, "is loading..."));
+    EXPECT_EQ(g.screen.fg(40, 38), 15);
+    EXPECT_EQ(g.screen.fg(45, 39), 10);
+    ASSERT_TRUE(opening(33, 40, "Nein nein nein nein nein!!!!!"));
+    EXPECT_EQ(g.screen.fg(33, 40), 12);
+    EXPECT_TRUE(shows(42, 39, "-99999%"));
+    ASSERT_TRUE(opening(31, 38, "is finally done loading... :P"));
+    EXPECT_TRUE(shows(27, 39, "Oh by the way, you should know that:"));
+    EXPECT_TRUE(shows(0, 40, "1 liter of water makes 4 glasses of lemonade, a lemon makes 2"));
+    EXPECT_TRUE(shows(14, 48, "P.S. Lemonade cannot cost more than $1.00!!!"));
+    EXPECT_EQ(g.screen.fg(14, 48), 10);
+    EXPECT_FALSE(shownEarly) << "keys typed during the opening were shown";
+
+    ASSERT_TRUE(shows(0, kNameRow, kNamePrompt));
+    double openingSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - g.started).count();
+    // faketime pins the start time only: the opening's waits are real.
+    EXPECT_GE(openingSeconds, 13.7);
+    EXPECT_EQ(g.screen.fg(0, kNameRow), 11);
+    std::size_t prompt = g.output.find("What's your name? ");
+    ASSERT_NE(prompt, std::string::npos);
+    EXPECT_EQ(g.output.substr(0, prompt).find("Zed"), std::string::npos);
+    // The typed-ahead line is taken as the name and echoed after the prompt.
+    ASSERT_TRUE(shows(59, kNameRow, "Zed"));
+    EXPECT_EQ(g.screen.fg(59, kNameRow), 11);
+
+    const std::string days = "Yo Zed! For how many days would you like to play? ";
+    ASSERT_TRUE(shows(13, 53, days));
+    const int daysAnswer = 13 + static_cast<int>(days.size());
+    EXPECT_EQ(g.screen.fg(13, 53), 14);
+    typeKeys(g, "29");
+    ASSERT_TRUE(shows(daysAnswer, 53, "29"));
+    typeKeys(g, kBackspace);
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return g.screen.text(daysAnswer, 53, 2) == "2 "; }, kStep))
+        << screenDump(g);
+    typeKeys(g, kEnter);
+    ASSERT_TRUE(
+        shows(0, 54, "  How much dough would you like to be rolling in after 2 day(s), Zed ? $ "));
+    answer("1");
+
+    // Day 1: sunshine, the prize, then the shop.
+    ASSERT_TRUE(shows(2, 13, "It's sunny today! It's a known fact"));
+    EXPECT_TRUE(shows(2, 14, "that lemonade tastes better in sun!"));
+    EXPECT_EQ(g.screen.fg(2, 13), 14);
+    ASSERT_TRUE(shows(2, 17, "YIPPEE! You won the prize for the best squeezeborough!"));
+    EXPECT_TRUE(shows(1, 18, "The LTG (Lemonade Tasting Group) has given you $10 (lol)"));
+    EXPECT_TRUE(shows(11, 15, "*Each bag is filled with dimes lol"));
+
+    ASSERT_TRUE(shows(0, 0, "--------------- DAY 1 / 2---------------"));
+    EXPECT_EQ(g.screen.fg(0, 0), 15);
+    ASSERT_TRUE(shows(4, 18, "How many 1kg bags of sugar"));
+    EXPECT_TRUE(standsAlone(32, 5, "$" + dollars(day[0].cashAtReport)));
+    EXPECT_EQ(g.screen.fg(33, 5), 11);
+    EXPECT_TRUE(standsAlone(32, 2, "0.00"));
+    EXPECT_TRUE(standsAlone(32, 6, "0"));
+    EXPECT_TRUE(shows(10, 12, "Quog's Shop"));
+    EXPECT_TRUE(shows(2, 14, "Sugar ;"));
+    EXPECT_TRUE(standsAlone(16, 14, "$" + dollars(day[0].costSugar)));
+    EXPECT_TRUE(standsAlone(16, 15, "$" + dollars(day[0].costLemons)));
+    EXPECT_TRUE(standsAlone(16, 16, "$" + dollars(day[0].costWater)));
+    EXPECT_TRUE(shows(4, 19, "would you like?"));
+    EXPECT_TRUE(shows(55, 18, "Hi. I'm Quog."));
+    EXPECT_EQ(g.screen.cursorCol(), 16);
+    EXPECT_EQ(g.screen.cursorRow(), 20);
+
+    // Ctrl-Z at the prompt: the game stops and the shell gets its modes
+    // back; SIGCONT brings the game and its own modes back.
+    typeKeys(g, kCtrlZ);
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return processState(g.game) == 'T'; }, kStep));
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return g.statuses.count(g.job) && WIFSTOPPED(g.statuses[g.job]); }, kStep));
+    EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+    kill(-g.job, SIGCONT);
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return processState(g.game) != 'T' && isGameModes(currentModes(g)); }, kStep));
+
+    answer("1");
+    ASSERT_TRUE(shows(8, 18, "How many Lemons"));
+    EXPECT_TRUE(standsAlone(32, 4, "1.00"));
+    answer("1");
+    ASSERT_TRUE(shows(4, 18, "How many liters of water"));
+    EXPECT_TRUE(standsAlone(32, 2, "1.00"));
+    answer("1");
+    ASSERT_TRUE(shows(43, 0, "How much is a glass of your "));
+    EXPECT_TRUE(shows(43, 1, "worthless lemonade worth "));
+    EXPECT_TRUE(shows(43, 2, "in cents?"));
+    EXPECT_TRUE(standsAlone(32, 3, "1.00"));
+    EXPECT_TRUE(standsAlone(32, 6, std::to_string(day[0].maxGlasses)));
+    EXPECT_TRUE(standsAlone(32, 5, "$" + dollars(day[0].cashAfterShopping)));
+    EXPECT_EQ(g.screen.cursorCol(), 43);
+    EXPECT_EQ(g.screen.cursorRow(), 3);
+    answer("10");
+
+    ASSERT_TRUE(shows(0, 12, "Sales for the day:"));
+    ASSERT_TRUE(shows(0, 16, kPausePrompt));
+    EXPECT_TRUE(shows(3, 6, "SQUEEZEBOROUGH"));
+    EXPECT_TRUE(standsAlone(7, 7, "10 cents"));
+    EXPECT_EQ(g.screen.fg(7, 7), 12);
+    EXPECT_TRUE(standsAlone(22, 12, std::to_string(day[0].sales)));
+    EXPECT_TRUE(shows(0, 14, "Income for the day:"));
+    EXPECT_TRUE(standsAlone(22, 14, "$" + general(day[0].income)));
+    typeKeys(g, " ");
+
+    // Day 2: rain that names the player, a consolation dollar, no shopping.
+    ASSERT_TRUE(shows(1, 21, "Rain, Rain, go away. Come back another day."));
+    EXPECT_TRUE(shows(1, 22, "Little Zed wants to sell lemonade."));
+    ASSERT_TRUE(shows(1, 16, "LOL! Your stand isn't good enough for an award,"));
+    ASSERT_TRUE(shows(0, 0, "--------------- DAY 2 / 2---------------"));
+    ASSERT_TRUE(shows(4, 18, "How many 1kg bags of sugar"));
+    EXPECT_TRUE(standsAlone(32, 5, "$" + dollars(day[1].cashAtReport)));
+    EXPECT_TRUE(standsAlone(32, 2, formatAmount(day[1].lemons)));
+    EXPECT_TRUE(standsAlone(32, 4, formatAmount(day[1].sugar)));
+    for (int i = 0; i < 3; ++i) answer("0");
+    ASSERT_TRUE(shows(43, 0, "How much is a glass of your "));
+    answer("10");
+    ASSERT_TRUE(shows(0, 16, kPausePrompt));
+    EXPECT_TRUE(standsAlone(22, 12, std::to_string(day[1].sales)));
+    typeKeys(g, "x");
+
+    // The verdict: a goal of $1 is won.
+    ASSERT_TRUE(shows(18, 27, "Yay! You win, you business-loving tycoon!"));
+    EXPECT_EQ(g.screen.fg(18, 27), 14);
+    EXPECT_TRUE(standsAlone(5, 29, "Your goal was $1 and you made $ " + general(day[1].cashAtEnd)));
+    ASSERT_TRUE(shows(6, 30, kReplayQuestion));
+    answer("n");
+    ASSERT_TRUE(shows(0, 31, kPausePrompt));
+    expectCleanEnd("q");
+}
+
+// 'Yes' starts another game: the days are asked again, the name is not.
+// Ctrl-D at that prompt then ends the run in order.
+TEST_F(Terminal, ReplayWithYesThenCtrlDAtThePrompt) {
+    startGame(g, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(shows(0, kNameRow, kNamePrompt, kOpening));
+    answer("Ann");
+    ASSERT_TRUE(shows(13, 53, "Yo Ann! For how many days would you like to play? "));
+    answer("1");
+    ASSERT_TRUE(
+        shows(2, 54, "How much dough would you like to be rolling in after 1 day(s), Ann ? $ "));
+    answer("1");
+    ASSERT_TRUE(shows(4, 18, "How many 1kg bags of sugar", 20));
+    for (int i = 0; i < 3; ++i) answer("0");
+    ASSERT_TRUE(shows(43, 0, "How much is a glass of your "));
+    answer("50");
+    ASSERT_TRUE(shows(0, 16, kPausePrompt));
+    EXPECT_TRUE(standsAlone(22, 12, "0"));
+    EXPECT_TRUE(standsAlone(22, 14, "$0"));
+    typeKeys(g, " ");
+    ASSERT_TRUE(shows(6, 30, kReplayQuestion));
+
+    std::size_t replayAt = g.output.size();
+    answer("Yes");
+    ASSERT_TRUE(shows(13, 1, "Yo Ann! For how many days would you like to play? "));
+    EXPECT_EQ(g.screen.fg(13, 1), 14);
+    EXPECT_EQ(g.screen.row(0), "");
+    EXPECT_FALSE(screenContains(g, kReplayQuestion));
+    EXPECT_EQ(g.output.find("What's your name", replayAt), std::string::npos);
+    EXPECT_TRUE(isGameModes(currentModes(g)));
+    expectCleanEnd(kCtrlD);
+}
+
+// A meteor on the first day with $5 to $10 in hand: the bankruptcy screen,
+// no event screen and no verdict, a key press and status 0.
+TEST_F(Terminal, MeteorOnTheFirstDayBankrupts) {
+    startGame(g, fakeTimeAt(kMeteorStart));
+    ASSERT_TRUE(shows(0, kNameRow, kNamePrompt, kOpening));
+    answer("Bob");
+    ASSERT_TRUE(shows(13, 53, "Yo Bob! For how many days would you like to play? "));
+    answer("1");
+    ASSERT_TRUE(
+        shows(2, 54, "How much dough would you like to be rolling in after 1 day(s), Bob ? $ "));
+    answer("5");
+
+    ASSERT_TRUE(shows(9, 24, "Oh dear... It seems like a meteor has crashed", 20));
+    EXPECT_TRUE(shows(9, 25, "into your stand! It will cost $20 to repair it."));
+    EXPECT_EQ(g.screen.fg(9, 24), 15);
+    std::size_t meteorAt = g.output.size();
+
+    ASSERT_TRUE(shows(3, 18, "You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!"));
+    EXPECT_TRUE(shows(7, 19, "You are too poor to keep running your stand, lol!"));
+    EXPECT_TRUE(shows(2, 20, "Since you are so unlucky, we will not even let you play again!"));
+    EXPECT_TRUE(shows(3, 21, "If you really want to play again, then rerun the program!!!"));
+    ASSERT_TRUE(shows(0, 22, kPausePrompt));
+    EXPECT_EQ(g.screen.fg(3, 18), 15);
+    std::string after = g.output.substr(meteorAt);
+    for (const char* never : {"YIPPEE", "LOL!", "Alas!", "DAY 1", "play again (y/n)"})
+        EXPECT_EQ(after.find(never), std::string::npos) << never;
+    expectCleanEnd(" ");
+}
+
+// Ctrl-C in the middle of the opening: the game dies of the signal and
+// leaves the terminal as it found it.
+TEST_F(Terminal, CtrlCEndsTheGameWithTheTerminalRestored) {
+    startGame(g, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(shows(45, 39, "0%", kOpening));
+    ASSERT_GT(findGame(g), 0);
+    EXPECT_TRUE(isGameModes(currentModes(g)));
+    typeKeys(g, kCtrlC);
+    int status = waitForEnd(g, kStep);
+    ASSERT_NE(status, -1) << "the game did not end";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+    // Default colours and a visible cursor for whatever comes next.
+    EXPECT_NE(g.output.rfind("\x1b[0m"), std::string::npos);
+    EXPECT_EQ(g.screen.cursorCol(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+#include "e2e/pty_game.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// One (pid, wait status) report from the stand-in shell.
+struct Report {
+    pid_t pid;
+    int status;
+};
+
+void writeFully(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void setCloseOnExec(int fd) {
+    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
+
+// The game's command line: faketime pins the start time, the game takes
+// no arguments of its own. TZ is pinned too, so the absolute time given
+// to faketime means the same instant on every machine.
+[[noreturn]] void execGame(const std::string& fakeTime) {
+    setenv("TZ", "UTC", 1);
+    execl(FAKETIME_PROGRAM, "faketime", "-f", fakeTime.c_str(), SQUEEZE_BINARY,
+          static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// The stand-in shell: leads the terminal's session, starts the game as
+// its foreground job and reports every change of state of its children
+// (it adopts the game too, so the game's own status reaches us even if
+// faketime goes first). Never returns.
+[[noreturn]] void runShell(int slave, int reportFd, const std::string& fakeTime) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        // Taking the terminal from the background needs SIGTTOU out of the way.
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(slave, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+        execGame(fakeTime);
+    }
+    setpgid(job, job);
+    Report first{job, -1};
+    writeFully(reportFd, &first, sizeof first);
+    for (;;) {
+        int status = 0;
+        pid_t pid = waitpid(-1, &status, WUNTRACED | WCONTINUED);
+        if (pid < 0) {
+            if (errno == EINTR) continue;
+            _exit(0);  // no children left
+        }
+        Report r{pid, status};
+        writeFully(reportFd, &r, sizeof r);
+    }
+}
+
+bool ended(int status) {
+    return status != -1 && (WIFEXITED(status) || WIFSIGNALED(status));
+}
+
+// Feeds pty output to the emulator. The terminal driver has already turned
+// every '\n' into "\r\n"; VtScreen::feed adds a '\r' to each '\n' itself,
+// so "\r\n" goes in as "\n" and comes out as the same "\r\n".
+void feedScreen(PtyGame& g, std::string_view bytes) {
+    std::string out;
+    if (g.heldCarriageReturn) {
+        g.heldCarriageReturn = false;
+        if (bytes.empty() || bytes.front() != '\n') out += '\r';
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r') {
+            if (i + 1 == bytes.size()) {
+                g.heldCarriageReturn = true;
+                continue;
+            }
+            if (bytes[i + 1] == '\n') continue;
+        }
+        out += c;
+    }
+    g.screen.feed(out);
+}
+
+// Takes in whatever the terminal and the shell have to say, waiting at
+// most timeoutMs for the first of it.
+void pump(PtyGame& g, int timeoutMs) {
+    pollfd fds[2] = {{g.master, POLLIN, 0}, {g.reports, POLLIN, 0}};
+    if (poll(fds, 2, timeoutMs) <= 0) return;
+    if (fds[0].revents & POLLIN) {
+        char buf[65536];
+        ssize_t n = ::read(g.master, buf, sizeof buf);
+        if (n > 0) {
+            g.output.append(buf, static_cast<std::size_t>(n));
+            feedScreen(g, std::string_view(buf, static_cast<std::size_t>(n)));
+        }
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
+        Report r;
+        ssize_t n = ::read(g.reports, &r, sizeof r);
+        if (n == static_cast<ssize_t>(sizeof r)) {
+            if (r.status == -1)
+                g.job = r.pid;
+            else
+                g.statuses[r.pid] = r.status;
+        } else if (n == 0) {
+            close(g.reports);  // the shell is gone
+            g.reports = -1;
+        }
+    }
+}
+
+pid_t parentOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return -1;
+    // The command name may hold blanks and brackets: the fields after it
+    // start behind the last ')'.
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    return parent;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+std::string fakeTimeAt(long long epochSeconds) {
+    std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "@%Y-%m-%d %H:%M:%S", &utc);
+    return buf;
+}
+
+void startGame(PtyGame& g, const std::string& fakeTime) {
+    winsize size{};
+    size.ws_row = kScreenRows;
+    size.ws_col = kScreenCols;
+    if (openpty(&g.master, &g.slave, nullptr, nullptr, &size) != 0) {
+        std::perror("openpty");
+        std::abort();
+    }
+    setCloseOnExec(g.master);
+    setCloseOnExec(g.slave);
+    // A shell's usual cooked modes, made explicit rather than trusted.
+    termios modes{};
+    tcgetattr(g.slave, &modes);
+    modes.c_iflag |= ICRNL | IXON;
+    modes.c_oflag |= OPOST | ONLCR;
+    modes.c_lflag |= ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+    modes.c_cc[VERASE] = 0x7f;
+    modes.c_cc[VEOF] = 0x04;
+    modes.c_cc[VINTR] = 0x03;
+    modes.c_cc[VSUSP] = 0x1a;
+    tcsetattr(g.slave, TCSANOW, &modes);
+    tcgetattr(g.slave, &g.shellModes);
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        std::perror("pipe2");
+        std::abort();
+    }
+    g.started = std::chrono::steady_clock::now();
+    g.shell = fork();
+    if (g.shell == 0) {
+        close(pipeFds[0]);
+        close(g.master);
+        runShell(g.slave, pipeFds[1], fakeTime);
+    }
+    close(pipeFds[1]);
+    g.reports = pipeFds[0];
+    waitUntil(
+        g, [&] { return g.job > 0; }, 10);
+}
+
+void closeGame(PtyGame& g) {
+    if (g.job > 0) kill(-g.job, SIGKILL);
+    if (g.game > 0 && processState(g.game) != 0) kill(g.game, SIGKILL);
+    if (g.shell > 0) {
+        // The shell leaves once its children are reaped.
+        waitUntil(
+            g, [&] { return g.reports < 0; }, 5);
+        kill(g.shell, SIGKILL);
+        waitpid(g.shell, nullptr, 0);
+        g.shell = -1;
+    }
+    for (int* fd : {&g.master, &g.slave, &g.reports}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
+bool waitUntil(PtyGame& g, const std::function<bool()>& pred, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!pred()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0) return false;
+        if (g.reports < 0 && g.master >= 0) {
+            // Nothing more will be reported; only the terminal is left to read.
+            pollfd fd{g.master, POLLIN, 0};
+            if (poll(&fd, 1, static_cast<int>(std::min<long long>(left, 50))) > 0) {
+                char buf[65536];
+                ssize_t n = ::read(g.master, buf, sizeof buf);
+                if (n > 0) {
+                    g.output.append(buf, static_cast<std::size_t>(n));
+                    feedScreen(g, std::string_view(buf, static_cast<std::size_t>(n)));
+                }
+            }
+            continue;
+        }
+        pump(g, static_cast<int>(std::min<long long>(left, 50)));
+    }
+    return true;
+}
+
+bool waitForText(PtyGame& g, int col, int row, std::string_view text, double seconds) {
+    return waitUntil(
+        g, [&] { return g.screen.text(col, row, static_cast<int>(text.size())) == text; }, seconds);
+}
+
+void typeKeys(PtyGame& g, std::string_view keys) {
+    writeFully(g.master, keys.data(), keys.size());
+}
+
+pid_t findGame(PtyGame& g) {
+    if (g.game > 0) return g.game;
+    waitUntil(
+        g,
+        [&] {
+            DIR* proc = opendir("/proc");
+            if (!proc) return false;
+            while (dirent* entry = readdir(proc)) {
+                pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+                if (pid > 0 && parentOf(pid) == g.job) {
+                    g.game = pid;
+                    break;
+                }
+            }
+            closedir(proc);
+            return g.game > 0;
+        },
+        10);
+    return g.game;
+}
+
+char processState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return 0;
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) return 0;
+    return line[close + 2];
+}
+
+int waitForEnd(PtyGame& g, double seconds) {
+    pid_t game = findGame(g);
+    // faketime reaps the game and passes its exit status on; should
+    // faketime go first, the shell adopts the game and reports it directly.
+    bool done = waitUntil(
+        g,
+        [&] {
+            auto job = g.statuses.find(g.job);
+            return job != g.statuses.end() && ended(job->second) &&
+                   (processState(game) == 0 || g.statuses.count(game) > 0);
+        },
+        seconds);
+    if (!done) return -1;
+    // Whatever the game wrote last is in the terminal by now.
+    waitUntil(
+        g, [] { return false; }, 0.1);
+    auto own = g.statuses.find(game);
+    return own != g.statuses.end() && ended(own->second) ? own->second : g.statuses[g.job];
+}
+
+termios currentModes(const PtyGame& g) {
+    termios t{};
+    tcgetattr(g.slave, &t);
+    return t;
+}
+
+bool sameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+bool isGameModes(const termios& t) {
+    return (t.c_lflag & (ICANON | ECHO)) == 0 && (t.c_lflag & ISIG) != 0;
+}
+
+std::string screenDump(const PtyGame& g) {
+    std::string out = "--- screen (cursor at " + std::to_string(g.screen.cursorCol()) + "," +
+                      std::to_string(g.screen.cursorRow()) + ") ---\n";
+    for (int r = 0; r < kScreenRows; ++r) {
+        std::string row = g.screen.row(r);
+        if (!row.empty()) out += (r < 10 ? " " : "") + std::to_string(r) + "|" + row + "\n";
+    }
+    return out;
+}
+
+bool screenContains(const PtyGame& g, std::string_view text) {
+    for (int r = 0; r < kScreenRows; ++r)
+        if (g.screen.row(r).find(text) != std::string::npos) return true;
+    return false;
+}
+
+int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
+                 const std::string& outputPath, double seconds) {
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open(inputPath.c_str(), O_RDONLY);
+        int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0 || err < 0) _exit(126);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        // Its own session: no terminal anywhere, as under CI.
+        setsid();
+        execGame(fakeTime);
+    }
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        int status = 0;
+        pid_t r = waitpid(child, &status, WNOHANG);
+        if (r == child) return status;
+        if (secondsSince(start) > seconds) {
+            kill(-child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}

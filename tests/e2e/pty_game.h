@@ -1,0 +1,80 @@
+// Drives the real squeezeborough binary the way a player at a terminal
+// would: on a pseudo-terminal of 200 x 60, with the clock pinned by
+// faketime so the seed is known, reading what it draws through libvterm.
+//
+// The game runs as the foreground job of a tiny stand-in shell that owns
+// the terminal's session. Without it the game's process group would be
+// orphaned and the kernel would throw away its Ctrl-Z stop.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "support/vt_screen.h"
+
+constexpr int kScreenRows = 60;
+constexpr int kScreenCols = 200;
+
+struct PtyGame {
+    int master = -1;
+    int slave = -1;    // kept open here so the modes can be read at any time
+    int reports = -1;  // (pid, wait status) pairs from the stand-in shell
+    pid_t shell = -1;
+    pid_t job = -1;                 // faketime, leader of the game's process group
+    pid_t game = -1;                // the game itself, faketime's child
+    termios shellModes{};           // the terminal's modes before the game started
+    std::map<pid_t, int> statuses;  // last wait status the shell saw, per process
+    std::string output;             // every byte the terminal received, as sent
+    VtScreen screen{kScreenRows, kScreenCols};
+    bool heldCarriageReturn = false;  // a chunk ended on '\r'; its '\n' may follow
+    std::chrono::steady_clock::time_point started;
+};
+
+// The fixed start time of a run, as faketime's absolute format takes it.
+std::string fakeTimeAt(long long epochSeconds);
+
+// Starts the binary on a fresh terminal at the given fake start time.
+void startGame(PtyGame& g, const std::string& fakeTime);
+// Kills whatever is left of the run and closes the terminal.
+void closeGame(PtyGame& g);
+
+// Reads the terminal and the shell's reports until pred holds or the time
+// is up; returns whether pred holds.
+bool waitUntil(PtyGame& g, const std::function<bool()>& pred, double seconds);
+// Waits for text to stand exactly at (col, row).
+bool waitForText(PtyGame& g, int col, int row, std::string_view text, double seconds);
+// Sends keys as a terminal would send them for the keys pressed.
+void typeKeys(PtyGame& g, std::string_view keys);
+
+// The game process, found once faketime has started it (-1 if gone).
+pid_t findGame(PtyGame& g);
+// Process state letter from /proc (R, S, T, Z...), or 0 when it is gone.
+char processState(pid_t pid);
+// Waits until the game has ended and been reaped; returns its wait status
+// (-1 on timeout).
+int waitForEnd(PtyGame& g, double seconds);
+
+termios currentModes(const PtyGame& g);
+bool sameModes(const termios& a, const termios& b);
+// The game's playing modes: no line editing, no echo, signals still on.
+bool isGameModes(const termios& t);
+
+// The screen as text, for failure messages.
+std::string screenDump(const PtyGame& g);
+// Whether any row of the screen holds text.
+bool screenContains(const PtyGame& g, std::string_view text);
+
+// Runs the binary under faketime with standard input and output bound to
+// the given files (stderr to /dev/null); returns its wait status, or -1 if
+// it had not ended within the time given (it is then killed).
+int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
+                 const std::string& outputPath, double seconds);
+
+// Whole file as a string.
+std::string readFile(const std::string& path);
