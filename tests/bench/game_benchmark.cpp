@@ -39,8 +39,8 @@ long long playableClock(const std::string& keys) {
 }
 
 void ThirtyDayGame(benchmark::State& state) {
-    const std::string keys = thirtyDayScript();
-    const long long clock = playableClock(keys);
+    static const std::string keys = thirtyDayScript();
+    static const long long clock = playableClock(keys);  // searched once, not per repetition
     if (clock == 0) {
         state.SkipWithError("no start time lets the script play 30 days");
         return;
