@@ -22,17 +22,33 @@ constexpr int kValueCol = 22;
 constexpr int kCountStepMs = 250;
 
 // The stand, drawn from the top-left corner.
+// clang-format off
 const char* const kStand[] = {
-    "______________________", "|      |      |      |", "|      | OPEN |      |",
-    "|      |______|      |", "|====================|", " |                 |",
-    " | SQUEEZEBOROUGH  |",   " |                 |",   " |_________________|",
+    "______________________",
+    "|      |      |      |",
+    "|      | OPEN |      |",
+    "|      |______|      |",
+    "|====================|",
+    " |                 |",
+    " | SQUEEZEBOROUGH  |",
+    " |                 |",
+    " |_________________|",
 };
 
 // 'Y' marks the cells painted yellow (the sign and the name board); every
 // other cell is the stand's blue.
 const char* const kStandPaint[] = {
-    "", "", "        YYYYYY", "", "", "", "   YYYYYYYYYYYYYYY", "", "",
+    "",
+    "",
+    "        YYYYYY",
+    "",
+    "",
+    "",
+    "   YYYYYYYYYYYYYYY",
+    "",
+    "",
 };
+// clang-format on
 
 bool paintedYellow(const std::string& paint, std::size_t col) {
     return col < paint.size() && paint[col] == 'Y';
