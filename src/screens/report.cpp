@@ -1,7 +1,158 @@
 #include "screens/report.h"
 
-void showDayReport(const GameState&) {}
+#include <string>
+
+#include "console/colors.h"
+#include "console/console.h"
+#include "console/format.h"
+#include "rules/sales.h"
+
+namespace {
+
+// The report is flowing text; the tabs (stops every 8 columns) bring every
+// value to column 32, where the purchase prompts re-write them in place.
+constexpr const char* kDayDashes = "---------------";
+constexpr const char* kReportRule = "----------------------------------------";
+
+// The shop: a sign-board on a counter, drawn from row 8 as flowing text.
+constexpr const char* kSignTop = " _______________________________";
+constexpr const char* kSignSide = "|                               |";
+constexpr const char* kSignRightEdge = "           |";  // columns 21 to 32
+constexpr const char* kPriceLabels[] = {"Sugar ;\t", "Lemons;\t", "Water ;\t"};
+
+// Rows 17 to 22: the sign's bottom edge, then the counter under it.
+constexpr const char* kCounter[] = {
+    "|_______________________________|", " |                             |",
+    " |                             |",  " |                             |",
+    " |                             |",  " |_____________________________|",
+};
+
+// Quog's hello, beside him on rows 18 and 19.
+constexpr int kGreetingFirstRow = 1;  // index into the counter rows
+constexpr int kGreetingCol[] = {55, 54};
+constexpr const char* kGreeting[] = {
+    "Hi. I'm Quog.",
+    "This is my shop.",
+};
+
+// Quog himself, standing at the right of the counter from column 70.
+constexpr int kQuogCol = 70;
+constexpr const char* kQuog[] = {
+    R"(  \|/)", R"( (o_o))", R"( /|||\)", R"(//|||\\)", R"(o ||| o)", R"( _| |_)",
+};
+
+// The market warnings stand at the right of the shop.
+constexpr int kWarningsCol = 43;
+constexpr const char* kWarningsTitle = "GLOBAL MARKET WARNINGS!!!";
+constexpr const char* kWarningsRule = "-------------------------";
+
+// Cheapest and dearest prices (cents) that go without a warning.
+constexpr int kCheapLemons = 14, kDearLemons = 75;
+constexpr int kCheapWater = 11, kDearWater = 50;
+constexpr int kCheapSugar = 109, kDearSugar = 380;
+
+void writeIn(WORD colour, const std::string& text) {
+    setForegroundColor(colour);
+    writeText(text);
+}
+
+void writeAt(int x, int y, const char* text) {
+    setCoord(x, y);
+    writeText(text);
+}
+
+std::string price(int cents) {
+    return "$" + formatAmount(cents / 100.0);
+}
+
+void padTo(std::string& line, int col) {
+    if (static_cast<int>(line.size()) < col) line.append(col - line.size(), ' ');
+}
+
+}  // namespace
+
+void showDayReport(const GameState& state) {
+    writeIn(fBRIGHT_WHITE, std::string(kDayDashes) + " DAY " + std::to_string(state.day) + " / " +
+                               std::to_string(state.maxDays) + kDayDashes + "\n");
+    writeIn(fBRIGHT_PURPLE, " Your current inventory: \n");
+    writeIn(fBRIGHT_WHITE, "\tNumber of Lemons:\t");
+    writeIn(fYELLOW, formatAmount(state.numLemons) + "\n");
+    writeIn(fBRIGHT_WHITE, "\tLiters of Water:\t");
+    writeIn(fBRIGHT_BLUE, formatAmount(state.numWater) + "\n");
+    writeIn(fBRIGHT_WHITE, "\tBags of Sugar:\t\t");
+    writeIn(fBRIGHT_WHITE, formatAmount(state.numSugar) + "\n");
+    writeIn(fBRIGHT_GREEN, "\tTotal Cash:\t\t$");
+    writeIn(fBRIGHT_TEAL, formatAmount(state.totalCash / 100.0) + "\n");
+    writeIn(fBRIGHT_WHITE, " Max # Glasses You Can Sell:\t");
+    writeIn(fYELLOW,
+            std::to_string(getMaxSales(state.numLemons, state.numWater, state.numSugar)) + "\n");
+    writeIn(fBRIGHT_GREEN, std::string(kReportRule) + "\n");
+}
+
 void showShopPanel(GameState& state) {
+    writeIn(fBRIGHT_WHITE,
+            std::string("\n") + kSignTop + "\n" + kSignSide + "\n" + kSignSide + "\n|   ");
+    writeIn(fYELLOW, "      Quog's Shop");
+    writeIn(fBRIGHT_WHITE, std::string(kSignRightEdge) + "\n" + kSignSide + "\n");
+    const int prices[] = {state.costSugar, state.costLemons, state.costWater};
+    for (int i = 0; i < 3; ++i) {
+        writeIn(fBRIGHT_WHITE, "| ");
+        writeIn(fYELLOW, kPriceLabels[i] + price(prices[i]));
+        writeIn(fBRIGHT_WHITE, std::string(kSignRightEdge) + "\n");
+    }
+    std::string counter;
+    for (int row = 0; row < 6; ++row) {
+        std::string line = kCounter[row];
+        int greeting = row - kGreetingFirstRow;
+        if (greeting >= 0 && greeting < 2) {
+            padTo(line, kGreetingCol[greeting]);
+            line += kGreeting[greeting];
+        }
+        padTo(line, kQuogCol);
+        line += kQuog[row];
+        counter += line + "\n";
+    }
+    writeIn(fBRIGHT_WHITE, counter);
     showMarketWarnings(state);
 }
-void showMarketWarnings(GameState&) {}
+
+void showMarketWarnings(GameState& state) {
+    setForegroundColor(fYELLOW);
+    state.x = kWarningsCol;
+    state.y = 0;
+    writeAt(state.x, state.y, kWarningsTitle);
+    writeAt(state.x, state.y + 1, kWarningsRule);
+    state.y += 2;
+    setCoord(state.x, state.y);
+
+    if (state.costLemons <= kCheapLemons) {
+        writeAt(state.x, state.y, "Lemons banned in NK!!!");
+        writeAt(state.x, state.y + 1, "Lemons are cheap!");
+        state.y += 2;
+    } else if (state.costLemons > kDearLemons) {
+        writeAt(state.x, state.y, "Aliens are abducting");
+        writeAt(state.x, state.y + 1, "lemon farmers!");
+        writeAt(state.x, state.y + 2, "Lemons are expensive!");
+        state.y += 3;
+    }
+
+    // Water over 50 cents only happens on a day that starts with $10.00 or
+    // more, like the dear lemons and sugar.
+    if (state.costWater <= kCheapWater) {
+        writeAt(state.x, state.y + 2, "Drug water is trending now!!!");
+        writeAt(state.x, state.y + 3, "Regular water is cheap!");
+        state.y += 4;
+    } else if (state.costWater > kDearWater) {
+        writeAt(state.x, state.y + 2, "Drug Water hitmen raid rivers!");
+        writeAt(state.x, state.y + 3, "Water is expensive!");
+        state.y += 4;
+    }
+
+    if (state.costSugar <= kCheapSugar) {
+        writeAt(state.x, state.y + 3, "Kids eat snow instead of sugar!");
+        writeAt(state.x, state.y + 4, "Actual sugar is cheap!");
+    } else if (state.costSugar > kDearSugar) {
+        writeAt(state.x, state.y + 3, "Scientists try to make girls!");
+        writeAt(state.x, state.y + 4, "Sugar is now expensive!");
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include <algorithm>
+
 namespace {
 // libvterm numbers colours the ANSI way (red=1, green=2, blue=4); the game
 // thinks in console bits (blue=1, green=2, red=4).
@@ -32,7 +34,11 @@ void VtScreen::feed(std::string_view bytes) {
         if (c == '\n') translated += '\r';
         translated += c;
     }
-    vterm_input_write(vt_, translated.data(), translated.size());
+    // libvterm's parser uses stack in proportion to one write; feed a long
+    // run (a million-glass count-up is megabytes) in pieces.
+    constexpr std::size_t kPiece = 64 * 1024;
+    for (std::size_t at = 0; at < translated.size(); at += kPiece)
+        vterm_input_write(vt_, translated.data() + at, std::min(kPiece, translated.size() - at));
 }
 
 namespace {
