@@ -181,7 +181,8 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     EXPECT_TRUE(shows(42, 39, "-99999%"));
     ASSERT_TRUE(opening(31, 38, "is finally done loading... :P"));
     EXPECT_TRUE(shows(27, 39, "Oh by the way, you should know that:"));
-    EXPECT_TRUE(shows(0, 40, "1 liter of water makes 4 glasses of lemonade, a lemon makes 2"));
+    EXPECT_TRUE(
+        shows(0, 40, "1 liter of water makes 4 glasses of lemonade, a lemon makes 2 glasses of"));
     EXPECT_TRUE(shows(14, 48, "P.S. Lemonade cannot cost more than $1.00!!!"));
     EXPECT_EQ(g.screen.fg(14, 48), 10);
     EXPECT_FALSE(shownEarly) << "keys typed during the opening were shown";

@@ -114,20 +114,41 @@ void feedScreen(PtyGame& g, std::string_view bytes) {
     g.screen.feed(out);
 }
 
-// Takes in whatever the terminal and the shell have to say, waiting at
-// most timeoutMs for the first of it.
-void pump(PtyGame& g, int timeoutMs) {
-    pollfd fds[2] = {{g.master, POLLIN, 0}, {g.reports, POLLIN, 0}};
-    if (poll(fds, 2, timeoutMs) <= 0) return;
-    if (fds[0].revents & POLLIN) {
-        char buf[65536];
-        ssize_t n = ::read(g.master, buf, sizeof buf);
-        if (n > 0) {
-            g.output.append(buf, static_cast<std::size_t>(n));
-            feedScreen(g, std::string_view(buf, static_cast<std::size_t>(n)));
-        }
+// The next piece of output to show: up to the next screen clear, so that
+// every frame is looked at, even when several arrive in one read.
+std::size_t nextFrameEnd(const std::string& bytes) {
+    std::size_t clear = bytes.find("\x1b[2J", 1);
+    if (clear == std::string::npos) return bytes.size();
+    if (clear > 3 && bytes.compare(clear - 3, 3, "\x1b[H") == 0) clear -= 3;
+    return clear;
+}
+
+void feedNextFrame(PtyGame& g) {
+    std::size_t end = nextFrameEnd(g.unfed);
+    feedScreen(g, std::string_view(g.unfed).substr(0, end));
+    g.unfed.erase(0, end);
+}
+
+void readTerminal(PtyGame& g) {
+    char buf[65536];
+    ssize_t n = ::read(g.master, buf, sizeof buf);
+    if (n > 0) {
+        g.output.append(buf, static_cast<std::size_t>(n));
+        g.unfed.append(buf, static_cast<std::size_t>(n));
     }
-    if (fds[1].revents & (POLLIN | POLLHUP)) {
+}
+
+// Takes in whatever the terminal and the shell have to say, waiting at
+// most timeoutMs for the first of it, and shows the next frame.
+void pump(PtyGame& g, int timeoutMs) {
+    if (!g.unfed.empty()) {
+        feedNextFrame(g);
+        return;
+    }
+    pollfd fds[2] = {{g.master, POLLIN, 0}, {g.reports, POLLIN, 0}};
+    if (poll(fds, g.reports >= 0 ? 2 : 1, timeoutMs) <= 0) return;
+    if (fds[0].revents & POLLIN) readTerminal(g);
+    if (g.reports >= 0 && (fds[1].revents & (POLLIN | POLLHUP))) {
         Report r;
         ssize_t n = ::read(g.reports, &r, sizeof r);
         if (n == static_cast<ssize_t>(sizeof r)) {
@@ -140,6 +161,7 @@ void pump(PtyGame& g, int timeoutMs) {
             g.reports = -1;
         }
     }
+    if (!g.unfed.empty()) feedNextFrame(g);
 }
 
 pid_t parentOf(pid_t pid) {
@@ -237,19 +259,6 @@ bool waitUntil(PtyGame& g, const std::function<bool()>& pred, double seconds) {
                         deadline - std::chrono::steady_clock::now())
                         .count();
         if (left <= 0) return false;
-        if (g.reports < 0 && g.master >= 0) {
-            // Nothing more will be reported; only the terminal is left to read.
-            pollfd fd{g.master, POLLIN, 0};
-            if (poll(&fd, 1, static_cast<int>(std::min<long long>(left, 50))) > 0) {
-                char buf[65536];
-                ssize_t n = ::read(g.master, buf, sizeof buf);
-                if (n > 0) {
-                    g.output.append(buf, static_cast<std::size_t>(n));
-                    feedScreen(g, std::string_view(buf, static_cast<std::size_t>(n)));
-                }
-            }
-            continue;
-        }
         pump(g, static_cast<int>(std::min<long long>(left, 50)));
     }
     return true;

@@ -31,6 +31,7 @@ struct PtyGame {
     termios shellModes{};           // the terminal's modes before the game started
     std::map<pid_t, int> statuses;  // last wait status the shell saw, per process
     std::string output;             // every byte the terminal received, as sent
+    std::string unfed;              // received but not yet shown on the screen
     VtScreen screen{kScreenRows, kScreenCols};
     bool heldCarriageReturn = false;  // a chunk ended on '\r'; its '\n' may follow
     std::chrono::steady_clock::time_point started;
