@@ -40,7 +40,7 @@ std::string colourSequence(WORD attribute) {
     // 30-37/90-97 select the foreground, 40-47/100-107 the background.
     int fgCode = (fg & 8 ? 90 : 30) + ansiIndex(fg);
     int bgCode = (bg & 8 ? 100 : 40) + ansiIndex(bg);
-    char buf[24];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "\x1b[0;%d;%dm", fgCode, bgCode);
     return buf;
 }
@@ -80,7 +80,7 @@ void setCoord(int x, int y) {
     state.coord2.Y = static_cast<std::int16_t>(y);
     // A cell off the screen leaves the cursor where it was.
     if (state.coord2.X < 0 || state.coord2.Y < 0) return;
-    char buf[24];
+    char buf[32];
     // CUP counts from 1.
     std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", state.coord2.Y + 1, state.coord2.X + 1);
     writeControl(buf);

@@ -90,9 +90,9 @@ TerminalPlatform::TerminalPlatform()
         haveModes = 1;
         tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
     }
-    installHandler(SIGINT, onTerminate);
-    installHandler(SIGTERM, onTerminate);
-    installHandler(SIGHUP, onTerminate);
+    // Every signal that ends us by default gives the terminal back first;
+    // SIGPIPE too, for a game piped into a reader that has gone.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) installHandler(sig, onTerminate);
     installHandler(SIGCONT, onContinue);
     installHandler(SIGTSTP, onStop);
 }

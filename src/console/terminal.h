@@ -10,7 +10,7 @@ class TerminalPlatform : public Platform {
   public:
     // Takes the terminal over: saves its modes, switches keyboard echo and
     // line editing off (signals stay on), and installs the handlers that
-    // give it back on Ctrl-C, SIGTERM, SIGHUP and Ctrl-Z.
+    // give it back on Ctrl-C, Ctrl-\, SIGTERM, SIGHUP, SIGPIPE and Ctrl-Z.
     TerminalPlatform();
     // Gives the terminal back as it was.
     ~TerminalPlatform() override;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "console/random.h"
+#include "rules/weather.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the sales arithmetic needs a long double with a 64-bit significand");
@@ -42,12 +43,22 @@ std::int64_t getSales(int price, std::int64_t maxGlasses) {
 }
 
 std::int64_t applyWeather(int weather, std::int64_t sales) {
+    if (weather < 0 || weather > 99) return sales;  // no band: no effect
     Extended n = static_cast<Extended>(sales);
-    if (weather >= 0 && weather <= 50) return truncated(n * Extended{1.2});   // sunny
-    if (weather >= 71 && weather <= 80) return truncated(n * Extended{1.5});  // heatwave
-    if (weather >= 81 && weather <= 90) return truncated(n * Extended{0.5});  // rain
-    if (weather >= 91 && weather <= 95) return truncated(n * Extended{0.2});  // snow
-    return sales;  // cloudy, meteor, or no band at all
+    switch (weatherBand(weather)) {
+        case WeatherBand::Sunny:
+            return truncated(n * Extended{1.2});
+        case WeatherBand::Heatwave:
+            return truncated(n * Extended{1.5});
+        case WeatherBand::Rain:
+            return truncated(n * Extended{0.5});
+        case WeatherBand::Snow:
+            return truncated(n * Extended{0.2});
+        case WeatherBand::Cloudy:
+        case WeatherBand::Meteor:
+            break;
+    }
+    return sales;
 }
 
 void settleSales(GameState& state) {
