@@ -164,7 +164,10 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
         bool found = waitUntil(
             g,
             [&] {
-                shownEarly = shownEarly || screenContains(g, "Zed");
+                // Once the name prompt is up, the echo is due; the raw
+                // output below covers frames that came in one read with it.
+                shownEarly = shownEarly ||
+                             (screenContains(g, "Zed") && !screenContains(g, "What's your name?"));
                 return g.screen.text(col, row, static_cast<int>(text.size())) == text;
             },
             kOpening);

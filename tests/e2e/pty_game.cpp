@@ -233,6 +233,8 @@ void startGame(PtyGame& g, const std::string& fakeTime) {
     g.reports = pipeFds[0];
     waitUntil(
         g, [&] { return g.job > 0; }, 10);
+    // Known from the start, so it can be told apart even once faketime is gone.
+    findGame(g);
 }
 
 void closeGame(PtyGame& g) {

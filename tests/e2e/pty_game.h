@@ -40,7 +40,8 @@ struct PtyGame {
 // The fixed start time of a run, as faketime's absolute format takes it.
 std::string fakeTimeAt(long long epochSeconds);
 
-// Starts the binary on a fresh terminal at the given fake start time.
+// Starts the binary on a fresh terminal at the given fake start time;
+// returns once the game process is known.
 void startGame(PtyGame& g, const std::string& fakeTime);
 // Kills whatever is left of the run and closes the terminal.
 void closeGame(PtyGame& g);
