@@ -38,6 +38,21 @@ long long playableClock(const std::string& keys) {
     return 0;
 }
 
+// Bytes written from the first day's opening wait (the only 1500 ms wait
+// of a run) to the key press that ends the last sales screen: the days
+// alone, without the opening, the setup and the verdict.
+std::size_t bytesOfTheDays(const ScriptedPlatform& p) {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    int pauses = 0;
+    for (const auto& e : p.events) {
+        if (e.kind == ScriptedPlatform::Event::Sleep && e.ms == 1500 && first == 0)
+            first = e.offset;
+        if (e.kind == ScriptedPlatform::Event::Pause && ++pauses == kDays) last = e.offset;
+    }
+    return last - first;
+}
+
 void ThirtyDayGame(benchmark::State& state) {
     static const std::string keys = thirtyDayScript();
     static const long long clock = playableClock(keys);  // searched once, not per repetition
@@ -46,14 +61,18 @@ void ThirtyDayGame(benchmark::State& state) {
         return;
     }
     std::size_t bytes = 0;
+    std::size_t dayBytes = 0;
     for (auto _ : state) {
         Session s(keys, clock);
         benchmark::DoNotOptimize(s.runProgram());
         bytes = s.platform.output.size();
+        dayBytes = bytesOfTheDays(s.platform);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    state.counters["bytes_per_day"] = static_cast<double>(bytes) / kDays;
-    // CPU seconds per game day, shown in the benchmark's time units.
+    state.counters["bytes_per_game"] = static_cast<double>(bytes);
+    state.counters["bytes_per_day"] = static_cast<double>(dayBytes) / kDays;
+    // CPU seconds per game day, the opening and the verdict shared out
+    // over the days; shown in the benchmark's time units.
     state.counters["cpu_per_day"] = benchmark::Counter(
         kDays, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
