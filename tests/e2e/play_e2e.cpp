@@ -114,12 +114,21 @@ class Terminal : public ::testing::Test {
                << g.screen.text(col, row, static_cast<int>(text.size())) << "\"\n"
                << screenDump(g);
     }
-    // Text at exactly (col, row) now, followed by a blank cell.
+    // Waits for text at exactly (col, row) with a blank cell after it.
     ::testing::AssertionResult standsAlone(int col, int row, const std::string& text) {
-        std::string seen = g.screen.text(col, row, static_cast<int>(text.size()) + 1);
-        if (seen == text + " ") return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "\"" << text << "\" not alone at (" << col << ","
-                                             << row << "): \"" << seen << "\"\n"
+        if (waitForText(g, col, row, text + " ", kStep)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "\"" << text << "\" not alone at (" << col << "," << row << "): \""
+               << g.screen.text(col, row, static_cast<int>(text.size()) + 1) << "\"\n"
+               << screenDump(g);
+    }
+    // Waits for the cursor to stand at (col, row): output arrives in pieces.
+    ::testing::AssertionResult cursorAt(int col, int row) {
+        if (waitUntil(
+                g, [&] { return g.screen.cursorCol() == col && g.screen.cursorRow() == row; },
+                kStep))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "cursor not at (" << col << "," << row << ")\n"
                                              << screenDump(g);
     }
     void answer(const std::string& keys) { typeKeys(g, keys + kEnter); }
@@ -240,8 +249,7 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     EXPECT_TRUE(standsAlone(16, 16, "$" + dollars(day[0].costWater)));
     EXPECT_TRUE(shows(4, 19, "would you like?"));
     EXPECT_TRUE(shows(55, 18, "Hi. I'm Quog."));
-    EXPECT_EQ(g.screen.cursorCol(), 16);
-    EXPECT_EQ(g.screen.cursorRow(), 20);
+    EXPECT_TRUE(cursorAt(16, 20));
 
     // Ctrl-Z at the prompt: the game stops and the shell gets its modes
     // back; SIGCONT brings the game and its own modes back.
@@ -268,8 +276,7 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     EXPECT_TRUE(standsAlone(32, 3, "1.00"));
     EXPECT_TRUE(standsAlone(32, 6, std::to_string(day[0].maxGlasses)));
     EXPECT_TRUE(standsAlone(32, 5, "$" + dollars(day[0].cashAfterShopping)));
-    EXPECT_EQ(g.screen.cursorCol(), 43);
-    EXPECT_EQ(g.screen.cursorRow(), 3);
+    EXPECT_TRUE(cursorAt(43, 3));
     answer("10");
 
     ASSERT_TRUE(shows(0, 12, "Sales for the day:"));
@@ -384,7 +391,8 @@ TEST_F(Terminal, CtrlCEndsTheGameWithTheTerminalRestored) {
     EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
     // Default colours and a visible cursor for whatever comes next.
     EXPECT_NE(g.output.rfind("\x1b[0m"), std::string::npos);
-    EXPECT_EQ(g.screen.cursorCol(), 0);
+    EXPECT_TRUE(waitUntil(
+        g, [&] { return g.screen.cursorCol() == 0; }, kStep));
 }
 
 }  // namespace
