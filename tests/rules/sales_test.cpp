@@ -7,11 +7,6 @@
 
 namespace {
 
-// Seeds the generator so that the next getSales draw gives randNum.
-void nextSalesDrawIs(int randNum) {
-    seedRandom(findSeed(1, [&](const std::vector<int>& d) { return d[0] % 100 + 1 == randNum; }));
-}
-
 TEST(MaxSales, TheScarcestIngredientSetsTheGlasses) {
     struct Case {
         double lemons, water, sugar;
@@ -59,7 +54,7 @@ TEST(Sales, WorkedExamples) {
         {400, 40, 80, 21}, {0, 40, 80, 40},   {-5, 40, 80, 40},
     };
     for (const Case& c : cases) {
-        nextSalesDrawIs(c.randNum);
+        seedSalesDraw(c.randNum);
         EXPECT_EQ(getSales(c.price, c.maxGlasses), c.sold)
             << "price " << c.price << ", " << c.maxGlasses << " glasses, draw " << c.randNum;
     }
@@ -74,7 +69,7 @@ TEST(Sales, BaseDemandFallsOneEveryThreeCentsWithMultiplesOfThreeOneHigh) {
     } cases[] = {{1, 100}, {2, 100}, {3, 100}, {4, 99},  {6, 99},  {7, 98},
                  {9, 98},  {10, 97}, {49, 84}, {51, 84}, {99, 68}, {100, 67}};
     for (const Case& c : cases) {
-        nextSalesDrawIs(c.calcSales - 1);
+        seedSalesDraw(c.calcSales - 1);
         EXPECT_EQ(getSales(c.price, 100), c.calcSales) << "price " << c.price;
     }
 }
@@ -90,7 +85,7 @@ TEST(Sales, ExtendedProductFallsShortAtSomeWholeResults) {
         {67, 78, 200, 156},
     };
     for (const Case& c : cases) {
-        nextSalesDrawIs(c.randNum);
+        seedSalesDraw(c.randNum);
         EXPECT_EQ(getSales(c.price, c.maxGlasses), c.sold) << c.maxGlasses << " glasses";
     }
 }
@@ -140,7 +135,7 @@ TEST(Settle, WeatherCapAndIncomeBanked) {
         state.maxGlasses = 40;
         state.weather = c.weather;
         state.totalCash = 123;
-        nextSalesDrawIs(80);  // getSales gives 38
+        seedSalesDraw(80);  // getSales gives 38
         settleSales(state);
         EXPECT_EQ(state.numSales, c.sold) << "weather " << c.weather;
         EXPECT_EQ(state.income, c.income) << "weather " << c.weather;
@@ -174,7 +169,7 @@ TEST(Settle, MoneyDoesNotWrapPastThirtyTwoBits) {
     state.maxGlasses = 50000000;  // 50 million glasses at a dollar
     state.weather = 60;
     state.totalCash = 2147483000;
-    nextSalesDrawIs(1);  // 67 + 66 / 3: 89 %
+    seedSalesDraw(1);  // 67 + 66 / 3: 89 %
     settleSales(state);
     EXPECT_EQ(state.numSales, 44500000);
     EXPECT_EQ(state.income, 4450000000);

@@ -32,22 +32,6 @@ GameState dayAtTheStand(int price, std::int64_t maxGlasses, int weather) {
     return state;
 }
 
-// Seeds the generator so that the day's one sales draw gives randNum
-// (1 to 100) as the customers' mood.
-void seedSalesRoll(int randNum) {
-    seedRandom(findSeed(1, [&](const std::vector<int>& d) { return d[0] % 100 + 1 == randNum; }));
-}
-
-// The screen as the player sees it after the first `upto` bytes. Fed in
-// slices: libvterm overflows its stack on one multi-megabyte write.
-std::unique_ptr<VtScreen> screenAt(const std::string& output, std::size_t upto) {
-    auto screen = std::make_unique<VtScreen>();
-    constexpr std::size_t kSlice = 1 << 16;
-    for (std::size_t at = 0; at < upto; at += kSlice)
-        screen->feed(std::string_view(output).substr(at, std::min(kSlice, upto - at)));
-    return screen;
-}
-
 // The one pause of the screen; fails the test when there is none.
 ScriptedPlatform::Event pauseOf(const ScriptedPlatform& platform) {
     for (const auto& e : platform.events)
@@ -178,7 +162,7 @@ TEST(SalesScreen, ShowsTheIncomeInDollarsWithoutTrailingZeros) {
     for (const auto& c : cases) {
         Session s("x");
         GameState state = dayAtTheStand(c.price, c.maxGlasses, c.weather);
-        seedSalesRoll(c.randNum);
+        seedSalesDraw(c.randNum);
         runSalesScreen(s, state);
         EXPECT_EQ(state.income, c.income) << c.shown;
         EXPECT_EQ(state.totalCash, 700 + c.income) << c.shown;
@@ -194,7 +178,7 @@ TEST(SalesScreen, ShowsTheIncomeInDollarsWithoutTrailingZeros) {
 TEST(SalesScreen, PausesInYellowUnderTheIncomeAndLeavesABlankScreen) {
     Session s("x");
     GameState state = dayAtTheStand(25, 40, kCloudy);
-    seedSalesRoll(80);
+    seedSalesDraw(80);
     runSalesScreen(s, state);
 
     ASSERT_FALSE(s.platform.events.empty());

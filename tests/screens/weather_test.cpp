@@ -23,15 +23,10 @@ constexpr int kScanCols = 80;
 
 // The screen as it stood when the first wait began.
 std::unique_ptr<VtScreen> screenAtFirstWait(const Session& s) {
-    auto screen = std::make_unique<VtScreen>();
-    for (const Event& e : s.platform.events) {
-        if (e.kind == Event::Sleep) {
-            screen->feed(std::string_view(s.platform.output).substr(0, e.offset));
-            return screen;
-        }
-    }
+    for (const Event& e : s.platform.events)
+        if (e.kind == Event::Sleep) return screenAt(s.platform.output, e.offset);
     ADD_FAILURE() << "the screen never waited";
-    return screen;
+    return std::make_unique<VtScreen>();
 }
 
 std::string trimRight(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/random.h"
 #include "driver.h"
 
 Session::Session(std::string keys, long long clock, bool inputTerminal, bool outputTerminal)
@@ -47,4 +48,8 @@ std::uint32_t findSeed(int count, const std::function<bool(const std::vector<int
         if (wanted(drawsAfterSeed(seed, count))) return seed;
     ADD_FAILURE() << "no seed below " << limit << " gives the wanted draws";
     return 0;
+}
+
+void seedSalesDraw(int randNum) {
+    seedRandom(findSeed(1, [&](const std::vector<int>& d) { return d[0] % 100 + 1 == randNum; }));
 }

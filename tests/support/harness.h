@@ -41,3 +41,5 @@ std::vector<int> drawsAfterSeed(std::uint32_t seed, int count);
 // limit seeds); fails the test when none does.
 std::uint32_t findSeed(int count, const std::function<bool(const std::vector<int>&)>& wanted,
                        std::uint32_t limit = 5000000);
+// Seeds the generator so that the next sales draw gives randNum (1 to 100).
+void seedSalesDraw(int randNum);

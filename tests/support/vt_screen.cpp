@@ -127,6 +127,12 @@ std::string VtScreen::dump() const {
     return all;
 }
 
+std::unique_ptr<VtScreen> screenAt(const std::string& output, std::size_t upto) {
+    auto screen = std::make_unique<VtScreen>();
+    screen->feed(std::string_view(output).substr(0, upto));
+    return screen;
+}
+
 std::string screenTextAt(const std::string& output, std::size_t upto, int rows, int cols) {
     VtScreen screen(rows, cols);
     screen.feed(std::string_view(output).substr(0, upto));

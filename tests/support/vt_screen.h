@@ -2,6 +2,7 @@
 // writes, so tests can read what a player sees at each cell.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,8 @@ class VtScreen {
     int cols_;
 };
 
-// The screen as it stands after the first `upto` bytes of `output`.
+// The screen as it stood after the first `upto` bytes of `output`.
+std::unique_ptr<VtScreen> screenAt(const std::string& output, std::size_t upto);
+// The same screen as text (see VtScreen::dump).
 std::string screenTextAt(const std::string& output, std::size_t upto, int rows = 60,
                          int cols = 200);
