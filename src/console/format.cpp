@@ -15,6 +15,10 @@ std::string formatAmount(double value) {
     return printed("%4.2f", value);
 }
 
+std::string formatDollars(std::int64_t cents) {
+    return formatAmount(cents / 100.0);
+}
+
 std::string formatGeneral(double value) {
     return printed("%g", value);
 }

@@ -140,10 +140,6 @@ void rewriteCell(int x, int y, WORD colour, const std::string& before, const std
     writeAt(x, y, now);
 }
 
-std::string cash(std::int64_t cents) {
-    return formatAmount(cents / 100.0);
-}
-
 }  // namespace
 
 void askPurchase(GameState& state, Good good) {
@@ -193,12 +189,12 @@ void askPurchase(GameState& state, Good good) {
         }
 
         std::string stockBefore = formatAmount(state.*p.stock);
-        std::string cashBefore = cash(state.totalCash);
+        std::string cashBefore = formatDollars(state.totalCash);
         state.totalCash -= state.totalCost;
         state.*p.stock += amount;
         rewriteCell(kStockCol, p.stockRow, p.stockColour, stockBefore,
                     formatAmount(state.*p.stock));
-        rewriteCell(kCashCol, kCashRow, fBRIGHT_TEAL, cashBefore, cash(state.totalCash));
+        rewriteCell(kCashCol, kCashRow, fBRIGHT_TEAL, cashBefore, formatDollars(state.totalCash));
         blank(kPromptCol, kPromptRow, p.boughtPromptBlanks);
         blank(kPromptCol, kPromptRow + 1, p.boughtPromptBlanks);
         blank(kAnswerCol, kAnswerRow, p.boughtAnswerBlanks);

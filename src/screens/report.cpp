@@ -62,7 +62,7 @@ void writeAt(int x, int y, const char* text) {
 }
 
 std::string price(int cents) {
-    return "$" + formatAmount(cents / 100.0);
+    return "$" + formatDollars(cents);
 }
 
 void padTo(std::string& line, int col) {
@@ -82,7 +82,7 @@ void showDayReport(const GameState& state) {
     writeIn(fBRIGHT_WHITE, "\tBags of Sugar:\t\t");
     writeIn(fBRIGHT_WHITE, formatAmount(state.numSugar) + "\n");
     writeIn(fBRIGHT_GREEN, "\tTotal Cash:\t\t$");
-    writeIn(fBRIGHT_TEAL, formatAmount(state.totalCash / 100.0) + "\n");
+    writeIn(fBRIGHT_TEAL, formatDollars(state.totalCash) + "\n");
     writeIn(fBRIGHT_WHITE, " Max # Glasses You Can Sell:\t");
     writeIn(fYELLOW,
             std::to_string(getMaxSales(state.numLemons, state.numWater, state.numSugar)) + "\n");
