@@ -94,7 +94,7 @@ TEST(Game, WholeRunFromOpeningToDeclinedReplay) {
     Session s(keys, kThreeDayClock);
     EXPECT_EQ(s.runProgram(), 0);
     EXPECT_EQ(s.platform.unread(), "");
-    const std::string& out = s.platform.output;
+    const std::string& out = s.platform.text;
     EXPECT_EQ(count(out, "What's your name?"), 1);
     for (const char* header : {"DAY 1 / 3", "DAY 2 / 3", "DAY 3 / 3"})
         EXPECT_EQ(count(out, header), 1) << header;
@@ -135,7 +135,7 @@ TEST(Game, ReplayKeepsTheNameAndStartsAfresh) {
     Session s(keys, kThreeDayClock);
     EXPECT_EQ(s.runProgram(), 0);
     EXPECT_EQ(s.platform.unread(), "");
-    const std::string& out = s.platform.output;
+    const std::string& out = s.platform.text;
     EXPECT_EQ(count(out, "What's your name?"), 1);
     EXPECT_EQ(count(out, "Please enter a valid number!"), 1);
     EXPECT_EQ(count(out, "Yo Tester! For how many days would you like to play?"), 3);
@@ -156,7 +156,7 @@ class Bankrupt : public ::testing::TestWithParam<Bankruptcy> {};
 TEST_P(Bankrupt, EndsAtOnceWithStatusZeroAndNoVerdict) {
     Session s("Tester\n5\n50\nk", GetParam().clock);
     EXPECT_EQ(s.runProgram(), 0);
-    const std::string& out = s.platform.output;
+    const std::string& out = s.platform.text;
     EXPECT_EQ(count(out, "You are too poor to keep running your stand, lol! "), 1);
     EXPECT_EQ(out.find("Do you want to play again"), std::string::npos);
     EXPECT_EQ(out.find("DAY 1 / 5"), std::string::npos);  // no day report
@@ -176,9 +176,9 @@ TEST(Game, BurglaryWithACentMoreIsPaid) {
         "n\nk",
         1700002086);  // cash 501, burglary
     EXPECT_EQ(s.runProgram(), 0);
-    EXPECT_EQ(s.platform.output.find("You are too poor"), std::string::npos);
-    EXPECT_NE(s.platform.output.find("Do you want to play again"), std::string::npos);
-    EXPECT_NE(s.platform.output.find("you made $ 0.01"), std::string::npos);
+    EXPECT_EQ(s.platform.text.find("You are too poor"), std::string::npos);
+    EXPECT_NE(s.platform.text.find("Do you want to play again"), std::string::npos);
+    EXPECT_NE(s.platform.text.find("you made $ 0.01"), std::string::npos);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "console/colors.h"
 
-#include <cstdio>
-
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace {
+
+// initScreen blanks this many cells from the top left on: the first 133
+// rows and a third of our buffer, far more than any window shows.
+constexpr int kFillCells = 16000;
 
 struct Coord {
     std::int16_t X = 0;
@@ -21,29 +23,12 @@ struct ColorState {
 };
 ColorState state;
 
-// Console colour bits are blue=1, green=2, red=4; ANSI numbers them
-// red=1, green=2, blue=4.
-int ansiIndex(int bits) {
-    return ((bits & 1) << 2) | (bits & 2) | ((bits & 4) >> 2);
-}
-
+// The attribute in force is the buffer's: text written from now on takes it.
 void applyAttribute() {
-    writeControl(colourSequence(currentAttribute()));
+    screen().attribute = currentAttribute();
 }
 
 }  // namespace
-
-std::string colourSequence(WORD attribute) {
-    int fg = attribute & 0x0F;
-    int bg = (attribute >> 4) & 0x0F;
-    // SGR 0 drops anything a previous program left (bold, underline...);
-    // 30-37/90-97 select the foreground, 40-47/100-107 the background.
-    int fgCode = (fg & 8 ? 90 : 30) + ansiIndex(fg);
-    int bgCode = (bg & 8 ? 100 : 40) + ansiIndex(bg);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "\x1b[0;%d;%dm", fgCode, bgCode);
-    return buf;
-}
 
 WORD currentAttribute() {
     return state.foregroundColor | state.backgroundColor;
@@ -54,9 +39,8 @@ void initScreen(WORD fg, WORD bg) {
     state.chFillChar = ' ';
     state.foregroundColor = fg;
     state.backgroundColor = bg;
-    // ED 2 erases every cell in the current background and leaves the
-    // cursor where it is.
-    writeControl(colourSequence(currentAttribute()) + "\x1b[2J");
+    screenFill(screen(), static_cast<unsigned char>(state.chFillChar), currentAttribute(), kFillCells);
+    applyAttribute();
 }
 
 void setForegroundColor(WORD fg) {
@@ -78,12 +62,8 @@ void setColors(WORD fg, WORD bg) {
 void setCoord(int x, int y) {
     state.coord2.X = static_cast<std::int16_t>(x);
     state.coord2.Y = static_cast<std::int16_t>(y);
-    // A cell off the screen leaves the cursor where it was.
-    if (state.coord2.X < 0 || state.coord2.Y < 0) return;
-    char buf[32];
-    // CUP counts from 1.
-    std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", state.coord2.Y + 1, state.coord2.X + 1);
-    writeControl(buf);
+    // A cell off the buffer leaves the cursor where it was.
+    screenSetCursor(screen(), state.coord2.X, state.coord2.Y);
 }
 
 void resetColorState() {

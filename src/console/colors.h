@@ -1,14 +1,11 @@
 // Colour and cursor layer: named console colours and the operations that
-// turn them into terminal escape sequences.
+// set the colours and the cursor of the console buffer.
 //
 // A colour is a console attribute word: bits 0-3 the foreground (1 blue,
 // 2 green, 4 red, 8 bright), bits 4-7 the background in the same order.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-using WORD = std::uint16_t;
+#include "console/screen.h"
 
 // Foreground and background constants, paired row by row.
 constexpr WORD fWHITE = 7, bWHITE = 112;
@@ -41,7 +38,5 @@ void setCoord(int x, int y);
 
 // The attribute in force (foreground or-ed with background).
 WORD currentAttribute();
-// The escape sequence that selects an attribute's colours.
-std::string colourSequence(WORD attribute);
-// Back to the state of a fresh process: both colours 0, cursor at 0,0.
+// Back to the state of a fresh process: both colours 0.
 void resetColorState();

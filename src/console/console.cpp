@@ -5,10 +5,12 @@
 #include "console/colors.h"
 #include "console/input.h"
 #include "console/platform.h"
+#include "console/screen.h"
 
 namespace {
 Platform* current = nullptr;
-}
+bool onScreen = false;  // output goes to the console buffer, not as text
+}  // namespace
 
 Platform& platform() {
     return *current;
@@ -16,21 +18,21 @@ Platform& platform() {
 
 void installPlatform(Platform& p) {
     current = &p;
+    onScreen = p.outputIsTerminal();
+    resetScreen(screen());
+    TerminalSize size = p.terminalSize();
+    screenResizeWindow(screen(), size.cols, size.rows);
     resetColorState();
     resetKeyboard();
 }
 
 void writeText(std::string_view text) {
+    if (onScreen) screenWrite(screen(), text);
     platform().write(text);
 }
 
-void writeControl(std::string_view sequence) {
-    if (platform().outputIsTerminal()) platform().write(sequence);
-}
-
-// CUP home, then ED 2: every cell blank in the current background.
 void clearScreen() {
-    writeControl("\x1b[H\x1b[2J");
+    screenClear(screen());
 }
 
 void pauseScreen() {

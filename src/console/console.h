@@ -6,9 +6,6 @@
 // Text at the cursor in the current colours; '\n' moves to column 0 of the
 // next row.
 void writeText(std::string_view text);
-// An escape sequence: written only when standard output is a terminal, so
-// piped output carries the text alone.
-void writeControl(std::string_view sequence);
 
 // Blanks the screen and puts the cursor at column 0, row 0; the colours in
 // force stay.

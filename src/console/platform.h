@@ -7,14 +7,24 @@
 
 #include <string_view>
 
+struct TerminalSize {
+    int cols;
+    int rows;
+};
+
 class Platform {
   public:
     virtual ~Platform() = default;
 
-    // Bytes for standard output, in program order. Escape sequences are
-    // only ever handed in when outputIsTerminal() is true.
+    // The game's text as it is written, in program order, with no escape
+    // sequence in it: standard output's bytes when it is not a terminal.
+    // On a terminal the same text also goes into the console buffer
+    // (console/screen.h), and the platform shows the buffer's window before
+    // every wait, read and pause, and at the end.
     virtual void write(std::string_view bytes) = 0;
     virtual bool outputIsTerminal() const = 0;
+    // The size of the terminal the window is shown on.
+    virtual TerminalSize terminalSize() const = 0;
 
     // When standard input is a terminal the game reads raw key bytes and
     // does its own echo and line editing; otherwise it reads the stream as is.

@@ -1,5 +1,7 @@
 #include "console/terminal.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,9 +10,11 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "console/colors.h"
+#include "console/screen.h"
 
 namespace {
+
+constexpr int kCtrlD = 0x04;
 
 // What the signal handlers need, kept where they can reach it without
 // calling anything that is not async-signal-safe.
@@ -18,10 +22,15 @@ struct termios savedModes;  // the terminal as we found it
 struct termios gameModes;   // the terminal as the game plays it
 volatile std::sig_atomic_t haveModes = 0;
 volatile std::sig_atomic_t outputIsTty = 0;
-volatile std::sig_atomic_t continued = 0;  // set by SIGCONT, handled outside the handler
+// Set while the terminal is ours (game modes, alternate screen); a handler
+// gives it back only then, so a game stopped with Ctrl-Z leaves the shell's
+// terminal alone when it is killed.
+volatile std::sig_atomic_t terminalTaken = 0;
+// Set by the handlers and acted on outside them, at the next draw.
+volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
 
-// SGR 0: default colours; DECTCEM: cursor shown.
-constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 void writeAll(const char* data, std::size_t size) {
     while (size > 0) {
@@ -35,34 +44,48 @@ void writeAll(const char* data, std::size_t size) {
     }
 }
 
-// Async-signal-safe: default colours, cursor shown, the saved modes back.
+// Async-signal-safe. Leaves the alternate screen with colours, cursor and
+// wrap as they were, puts the saved modes back and drops keys typed but
+// never read, so they do not run as shell commands. SIGTTOU is blocked
+// meanwhile: from the background the terminal would otherwise stop us in
+// the middle of a handler.
 void giveTerminalBack() {
-    if (outputIsTty) writeAll(kResetSequence, sizeof kResetSequence - 1);
-    if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+    if (!terminalTaken) return;
+    terminalTaken = 0;
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    if (outputIsTty) writeAll(kGiveTerminalBack.data(), kGiveTerminalBack.size());
+    if (haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-void onTerminate(int sig) {
+void onEnd(int sig) {
     giveTerminalBack();
-    if (outputIsTty) writeAll("\r\n", 2);  // the shell's prompt on a fresh line
     std::signal(sig, SIG_DFL);
     std::raise(sig);  // delivered once we return: dies of the signal, as expected
-}
-
-void onContinue(int) {
-    continued = 1;
 }
 
 void installHandler(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a blocked read wakes up on SIGCONT
+    action.sa_flags = 0;  // no SA_RESTART: a blocked read or wait wakes up
     sigaction(sig, &action, nullptr);
+}
+
+void onFlag(int sig) {
+    if (sig == SIGCONT) continued = 1;
+    if (sig == SIGWINCH) resized = 1;
 }
 
 void onStop(int) {
     int savedErrno = errno;
     giveTerminalBack();
+    // While stopped, an ending signal kills at once (a handler could not
+    // run until the game is continued), and there is nothing to give back.
+    for (int sig : kEndingSignals) std::signal(sig, SIG_DFL);
     // Stop for real, with the default action, then come back here.
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t mask;
@@ -70,8 +93,14 @@ void onStop(int) {
     sigaddset(&mask, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &mask, nullptr);
     std::raise(SIGTSTP);
+    for (int sig : kEndingSignals) installHandler(sig, onEnd);
     installHandler(SIGTSTP, onStop);
+    continued = 1;
     errno = savedErrno;
+}
+
+bool tooSmall(const TerminalView& view) {
+    return view.cols < kMinTerminalCols || view.rows < kMinTerminalRows;
 }
 
 }  // namespace
@@ -79,6 +108,12 @@ void onStop(int) {
 TerminalPlatform::TerminalPlatform()
     : outputTerminal_(isatty(STDOUT_FILENO) == 1), inputTerminal_(isatty(STDIN_FILENO) == 1) {
     outputIsTty = outputTerminal_;
+    // Handlers first: a signal that comes while the modes are changed must
+    // already find a way to give them back.
+    for (int sig : kEndingSignals) installHandler(sig, onEnd);
+    installHandler(SIGCONT, onFlag);
+    installHandler(SIGWINCH, onFlag);
+    installHandler(SIGTSTP, onStop);
     if (inputTerminal_ && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
         gameModes = savedModes;
         // No kernel echo or line editing: the game echoes a line's keys when
@@ -88,60 +123,106 @@ TerminalPlatform::TerminalPlatform()
         gameModes.c_cc[VMIN] = 1;  // a read returns as soon as one key is there
         gameModes.c_cc[VTIME] = 0;
         haveModes = 1;
-        tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
     }
-    // Every signal that ends us by default gives the terminal back first;
-    // SIGPIPE too, for a game piped into a reader that has gone.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) installHandler(sig, onTerminate);
-    installHandler(SIGCONT, onContinue);
-    installHandler(SIGTSTP, onStop);
+    takeTerminal();
+    if (outputTerminal_) {
+        readSize();
+        waitForRoom();
+    }
 }
 
 TerminalPlatform::~TerminalPlatform() {
     restore();
 }
 
+TerminalSize TerminalPlatform::terminalSize() const {
+    return {view_.cols, view_.rows};
+}
+
+void TerminalPlatform::takeTerminal() {
+    if (!haveModes && !outputTerminal_) return;
+    terminalTaken = 1;
+    if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
+    if (outputTerminal_) writeAll(kTakeTerminal.data(), kTakeTerminal.size());
+}
+
+void TerminalPlatform::readSize() {
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        size.ws_col = 80;  // a terminal that does not say: assume the classic size
+        size.ws_row = 24;
+    }
+    forgetView(view_, size.ws_col, size.ws_row);
+    screenResizeWindow(screen(), size.ws_col, size.ws_row);
+}
+
+// In a terminal too small for the opening, the notice stays up until the
+// terminal is enlarged, so the player does not miss the start. Keys typed
+// meanwhile are kept for the first prompt; Ctrl-D ends the game.
+void TerminalPlatform::waitForRoom() {
+    while (tooSmall(view_)) {
+        draw();
+        struct pollfd in {
+            STDIN_FILENO, POLLIN, 0
+        };
+        // Without a keyboard to watch, only a signal can wake us.
+        int ready = poll(&in, inputTerminal_ ? 1 : 0, -1);
+        if (ready > 0 && (in.revents & (POLLIN | POLLHUP))) {
+            char buf[256];
+            ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+            if (n <= 0) endProgram(0);
+            for (ssize_t i = 0; i < n; ++i)
+                if (buf[i] == kCtrlD) endProgram(0);
+            input_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+}
+
 void TerminalPlatform::restore() {
     if (restored_) return;
     restored_ = true;
-    flush();
-    if (outputTerminal_) {
-        std::string tail = kResetSequence;
-        if (lastByte_ != '\n') tail += "\r\n";
-        writeAll(tail.data(), tail.size());
-    }
-    // TCSAFLUSH drops keys typed but never read, so they do not run as
-    // shell commands after we leave.
-    if (haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
+    if (!pending_.empty()) writeAll(pending_.data(), pending_.size());
+    pending_.clear();
+    giveTerminalBack();
     haveModes = 0;
 }
 
-void TerminalPlatform::resumeIfContinued() {
-    if (!continued) return;
-    continued = 0;
-    if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
-    if (outputTerminal_) pending_ += colourSequence(currentAttribute());
-}
-
-void TerminalPlatform::flush() {
-    if (pending_.empty()) return;
-    lastByte_ = pending_.back();
-    writeAll(pending_.data(), pending_.size());
-    pending_.clear();
+void TerminalPlatform::draw() {
+    if (!pending_.empty()) {
+        writeAll(pending_.data(), pending_.size());
+        pending_.clear();
+    }
+    if (continued) {
+        continued = 0;
+        // Back from Ctrl-Z: our modes and screen again, drawn whole.
+        takeTerminal();
+        if (outputTerminal_) readSize();
+        resized = 0;
+    }
+    if (resized) {
+        resized = 0;
+        readSize();
+    }
+    if (!outputTerminal_) return;
+    frame_.clear();
+    renderScreen(screen(), view_, frame_);
+    if (!frame_.empty()) writeAll(frame_.data(), frame_.size());
 }
 
 void TerminalPlatform::write(std::string_view bytes) {
-    resumeIfContinued();
+    if (outputTerminal_) return;  // the buffer has it; draw() shows it
     pending_.append(bytes);
-    if (pending_.size() > 8192) flush();
+    if (pending_.size() > 8192) {
+        writeAll(pending_.data(), pending_.size());
+        pending_.clear();
+    }
 }
 
 bool TerminalPlatform::fillInput() {
     if (inputEnded_) return false;
     char buf[256];
     for (;;) {
-        resumeIfContinued();
-        flush();
+        draw();
         ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n > 0) {
             input_.assign(buf, static_cast<std::size_t>(n));
@@ -155,7 +236,7 @@ bool TerminalPlatform::fillInput() {
 }
 
 int TerminalPlatform::readByte() {
-    flush();
+    draw();
     if (inputPos_ >= input_.size() && !fillInput()) return -1;
     return static_cast<unsigned char>(input_[inputPos_++]);
 }
@@ -175,15 +256,18 @@ int TerminalPlatform::waitKey() {
 }
 
 void TerminalPlatform::sleepMs(int ms) {
-    resumeIfContinued();
-    flush();
-    struct timespec left {
-        ms / 1000, static_cast<long>(ms % 1000) * 1000000L
-    };
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-        resumeIfContinued();
-        flush();
+    // A deadline, so that waking for a signal (a resize, Ctrl-Z and back)
+    // neither stretches nor cuts the wait.
+    struct timespec deadline {};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += ms / 1000;
+    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
     }
+    draw();
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) draw();
 }
 
 long long TerminalPlatform::calendarSeconds() {

@@ -1,16 +1,19 @@
-// The real platform: standard input and output of a Linux process, usually
-// a terminal.
+// The real platform on Linux: standard input and output of the process,
+// usually a terminal.
 #pragma once
 
 #include <string>
 
+#include "console/ansi.h"
 #include "console/platform.h"
 
 class TerminalPlatform : public Platform {
   public:
-    // Takes the terminal over: saves its modes, switches keyboard echo and
-    // line editing off (signals stay on), and installs the handlers that
-    // give it back on Ctrl-C, Ctrl-\, SIGTERM, SIGHUP, SIGPIPE and Ctrl-Z.
+    // Takes the terminal over: installs the handlers that give it back on
+    // Ctrl-C, Ctrl-\, SIGTERM, SIGHUP, SIGPIPE and Ctrl-Z, then saves its
+    // modes, switches keyboard echo and line editing off (signals stay on)
+    // and plays on the alternate screen. In a terminal too small for the
+    // game it shows a notice and waits until the terminal is enlarged.
     TerminalPlatform();
     // Gives the terminal back as it was.
     ~TerminalPlatform() override;
@@ -20,6 +23,7 @@ class TerminalPlatform : public Platform {
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return outputTerminal_; }
     bool inputIsTerminal() const override { return inputTerminal_; }
+    TerminalSize terminalSize() const override;
     int readByte() override;
     int waitKey() override;
     void sleepMs(int ms) override;
@@ -27,17 +31,22 @@ class TerminalPlatform : public Platform {
     [[noreturn]] void endProgram(int status) override;
 
   private:
-    void flush();
+    // Brings the terminal up to date with the console buffer, after
+    // taking the terminal back or resizing when a signal asked for it.
+    void draw();
     void restore();
-    void resumeIfContinued();
+    void takeTerminal();
+    void readSize();
+    void waitForRoom();
     bool fillInput();
 
     bool outputTerminal_;
     bool inputTerminal_;
     bool restored_ = false;
     bool inputEnded_ = false;
-    char lastByte_ = '\n';  // last byte sent: tells whether the cursor starts a line
-    std::string pending_;   // output not yet written
-    std::string input_;     // bytes read but not yet taken
+    TerminalView view_;
+    std::string frame_;    // bytes of one draw, reused
+    std::string pending_;  // piped output not yet written
+    std::string input_;    // bytes read but not yet taken
     std::size_t inputPos_ = 0;
 };

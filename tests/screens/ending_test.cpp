@@ -133,7 +133,7 @@ TEST(EndingVerdict, WinScreenLayoutAndColours) {
     }
     expectRowColour(screen, kWinGoalRow + 1, static_cast<int>(kQuestion.size()), 14);
 
-    const std::vector<std::string> lines = writtenLines(s.platform.output);
+    const std::vector<std::string> lines = writtenLines(s.platform.text);
     for (int r = kWinBlankTop; r < kWinMessageRow; ++r)
         EXPECT_EQ(lines[r], std::string(68, ' ')) << "blank row " << r;
     EXPECT_EQ(lines[kWinMessageRow], kWinMessage);
@@ -170,7 +170,7 @@ void expectGravestone(Session& s) {
         expectRowColour(screen, r, 50, 15);
     }
 
-    const std::vector<std::string> lines = writtenLines(s.platform.output);
+    const std::vector<std::string> lines = writtenLines(s.platform.text);
     for (int r = 0; r < kGraveRows; ++r) {
         EXPECT_GE(lines[r].size(), 46u) << "gravestone row " << r;
         EXPECT_LE(lines[r].size(), 50u) << "gravestone row " << r;
@@ -192,7 +192,7 @@ TEST(EndingVerdict, LoseScreenLayoutAndColours) {
     EXPECT_EQ(screen.row(kLoseGoalRow + 1), kQuestion + "n");
     for (int r = kLoseMessageRow; r <= kLoseGoalRow + 1; ++r)
         expectRowColour(screen, r, screen.lastCol(r) + 1, 15);
-    EXPECT_EQ(writtenLines(s.platform.output)[kLoseMessageRow], kVerdictLoseMessage);
+    EXPECT_EQ(writtenLines(s.platform.text)[kLoseMessageRow], kVerdictLoseMessage);
 }
 
 TEST(EndingVerdict, GoalLineUsesTheGeneralFormat) {
@@ -272,7 +272,11 @@ TEST(EndingVerdict, ColourLeftStandingFollowsTheOutcome) {
 TEST(EndingLose, ShowsTheGravestoneAndEndsAfterAKey) {
     Session s("x");
     initScreen(fYELLOW, bBLACK);
-    const std::size_t start = s.platform.output.size();
+    // Something already on the screen, away from the picture: Lose must not
+    // clear it.
+    setCoord(100, 58);
+    writeText("earlier");
+    setCoord(0, 0);
     EXPECT_EQ(s.run([] { Lose(); }), 0);
     expectGravestone(s);
 
@@ -282,7 +286,7 @@ TEST(EndingLose, ShowsTheGravestoneAndEndsAfterAKey) {
         "  Since you are so unlucky, we will not even let you play again!",
         "   If you really want to play again, then rerun the program!!!",
     };
-    const std::vector<std::string> lines = writtenLines(s.platform.output);
+    const std::vector<std::string> lines = writtenLines(s.platform.text);
     VtScreen& screen = s.screen();
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(lines[kLoseMessageRow + i], messages[i]);
@@ -295,9 +299,7 @@ TEST(EndingLose, ShowsTheGravestoneAndEndsAfterAKey) {
     std::string atPause = screenTextAt(s.platform.output, s.platform.events[0].offset);
     EXPECT_NE(atPause.find(messages[3]), std::string::npos);
     EXPECT_EQ(s.platform.unread(), "");
-    const std::string written = s.platform.output.substr(start);
-    EXPECT_EQ(written.find("\x1b[2J"), std::string::npos) << "Lose cleared the screen";
-    EXPECT_EQ(written.find("\x1b[H"), std::string::npos) << "Lose moved the cursor home";
+    EXPECT_EQ(screen.text(100, 58, 7), "earlier") << "Lose cleared the screen";
 }
 
 TEST(EndingLose, SharesThePictureWithTheVerdictsLoss) {
@@ -307,8 +309,8 @@ TEST(EndingLose, SharesThePictureWithTheVerdictsLoss) {
     Session verdict("n\n");
     GameState state = stateWith(50, 10);
     runVerdict(verdict, state);
-    const std::vector<std::string> a = writtenLines(bankrupt.platform.output);
-    const std::vector<std::string> b = writtenLines(verdict.platform.output);
+    const std::vector<std::string> a = writtenLines(bankrupt.platform.text);
+    const std::vector<std::string> b = writtenLines(verdict.platform.text);
     for (int r = 0; r < kLoseMessageRow; ++r) EXPECT_EQ(a[r], b[r]) << "row " << r;
 }
 

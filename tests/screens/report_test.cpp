@@ -56,8 +56,8 @@ TEST_F(DayReport, WritesRowsZeroToSevenWithTheValuesAtColumn32) {
     // Only shown: the glasses to sell are stored after the purchases.
     EXPECT_EQ(state.maxGlasses, 77);
     // Real tabs bring the values to column 32.
-    EXPECT_NE(s.platform.output.find("\tNumber of Lemons:\t"), std::string::npos);
-    EXPECT_NE(s.platform.output.find("\tBags of Sugar:\t\t"), std::string::npos);
+    EXPECT_NE(s.platform.text.find("\tNumber of Lemons:\t"), std::string::npos);
+    EXPECT_NE(s.platform.text.find("\tBags of Sugar:\t\t"), std::string::npos);
 
     struct Cell {
         int col, row, fg;

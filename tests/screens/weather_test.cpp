@@ -239,7 +239,7 @@ TEST(WeatherScreens, EveryMessageSitsUnderItsPictureInItsColour) {
             EXPECT_EQ(screen->row(r), trimRight(line)) << "message row " << r;
             EXPECT_EQ(screen->text(0, r, static_cast<int>(line.size())), line);
             // Trailing blanks leave no mark on the screen; they are in the output.
-            EXPECT_NE(s.platform.output.find(line + "\n"), std::string::npos) << line;
+            EXPECT_NE(s.platform.text.find(line + "\n"), std::string::npos) << line;
             for (int col = 0; col < kScanCols; ++col) {
                 if (screen->text(col, r, 1) == " ") continue;
                 EXPECT_EQ(screen->fg(col, r), c.messageColour) << "row " << r << " col " << col;
@@ -312,7 +312,7 @@ TEST(WeatherScreens, RainLineCarriesTheNameAsTyped) {
         s.run([&] { showWeatherScreen(state); });
         auto screen = screenAtFirstWait(s);
         EXPECT_EQ(screen->row(22), trimRight(line));
-        EXPECT_NE(s.platform.output.find(line + "\n"), std::string::npos);
+        EXPECT_NE(s.platform.text.find(line + "\n"), std::string::npos);
     }
 }
 
@@ -444,7 +444,7 @@ TEST(WeatherScreens, MeteorAndBurglaryOnTheSameDay) {
         });
         EXPECT_EQ(status, 0);
         EXPECT_EQ(state.totalCash, 400);
-        EXPECT_NE(s.platform.output.find("burgled by"), std::string::npos);
+        EXPECT_NE(s.platform.text.find("burgled by"), std::string::npos);
         EXPECT_EQ(s.platform.sleeps(), (std::vector<int>{2500, 2500}));
     }
     {
@@ -468,7 +468,7 @@ TEST(WeatherScreens, MeteorAndBurglaryOnTheSameDay) {
         });
         EXPECT_EQ(status, 0);
         EXPECT_EQ(state.totalCash, 2000);
-        EXPECT_EQ(s.platform.output.find("YIPPEE"), std::string::npos);
+        EXPECT_EQ(s.platform.text.find("YIPPEE"), std::string::npos);
         EXPECT_EQ(s.platform.sleeps(), (std::vector<int>{2500}));
     }
 }

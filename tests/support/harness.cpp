@@ -5,8 +5,9 @@
 #include "console/random.h"
 #include "driver.h"
 
-Session::Session(std::string keys, long long clock, bool inputTerminal, bool outputTerminal)
-    : platform(std::move(keys), clock, inputTerminal, outputTerminal) {
+Session::Session(std::string keys, long long clock, bool inputTerminal, bool outputTerminal,
+                 TerminalSize size)
+    : platform(std::move(keys), clock, inputTerminal, outputTerminal, size) {
     installPlatform(platform);
 }
 
@@ -26,7 +27,8 @@ int Session::runProgram() {
 }
 
 VtScreen& Session::screen() {
-    if (!screen_) screen_ = std::make_unique<VtScreen>();
+    platform.draw();
+    if (!screen_) screen_ = std::make_unique<VtScreen>(platform.view.rows, platform.view.cols);
     screen_->feed(std::string_view(platform.output).substr(fed_));
     fed_ = platform.output.size();
     return *screen_;

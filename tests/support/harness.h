@@ -17,7 +17,7 @@ class Session {
 
     // Installs a fresh platform (and fresh console state) for this session.
     explicit Session(std::string keys = "", long long clock = kClock, bool inputTerminal = true,
-                     bool outputTerminal = true);
+                     bool outputTerminal = true, TerminalSize size = {200, 60});
 
     // Runs step; returns the exit status when the program ended inside it,
     // or -1 when step returned normally.
@@ -25,7 +25,8 @@ class Session {
     // The whole program from start-up; returns its exit status however it ended.
     int runProgram();
 
-    // The emulated screen (200 x 60), fed with everything written so far.
+    // The emulated terminal (200 x 60 unless the session was given another
+    // size), fed with everything written so far, the window drawn first.
     VtScreen& screen();
 
     ScriptedPlatform platform;

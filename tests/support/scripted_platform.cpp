@@ -1,27 +1,49 @@
 #include "support/scripted_platform.h"
 
+#include "console/screen.h"
+
 ScriptedPlatform::ScriptedPlatform(std::string keys, long long clock, bool inputTerminal,
-                                   bool outputTerminal)
+                                   bool outputTerminal, TerminalSize size)
     : keys_(std::move(keys)),
       clock_(clock),
       inputTerminal_(inputTerminal),
-      outputTerminal_(outputTerminal) {}
+      outputTerminal_(outputTerminal) {
+    forgetView(view, size.cols, size.rows);
+}
+
+void ScriptedPlatform::write(std::string_view bytes) {
+    text.append(bytes);
+    if (!outputTerminal_) output.append(bytes);
+}
+
+void ScriptedPlatform::draw() {
+    if (outputTerminal_) renderScreen(screen(), view, output);
+}
+
+void ScriptedPlatform::resize(TerminalSize size) {
+    forgetView(view, size.cols, size.rows);
+    screenResizeWindow(screen(), size.cols, size.rows);
+}
 
 int ScriptedPlatform::readByte() {
+    draw();
     if (next_ >= keys_.size()) return -1;
     return static_cast<unsigned char>(keys_[next_++]);
 }
 
 int ScriptedPlatform::waitKey() {
+    draw();
     events.push_back({Event::Pause, 0, output.size()});
     return readByte();
 }
 
 void ScriptedPlatform::sleepMs(int ms) {
+    draw();
     events.push_back({Event::Sleep, ms, output.size()});
 }
 
 void ScriptedPlatform::endProgram(int status) {
+    draw();
     throw ProgramEnded{status};
 }
 

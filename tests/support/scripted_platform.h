@@ -1,10 +1,13 @@
 // A platform for tests: keys come from a script, output is kept byte for
 // byte, waits are recorded instead of slept, and the clock stands still.
+// On a terminal, output is the renderer's bytes for a terminal of the
+// given size.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "console/ansi.h"
 #include "console/platform.h"
 
 // Thrown by endProgram so a test can see the program end without it ending
@@ -26,16 +29,25 @@ class ScriptedPlatform : public Platform {
     };
 
     explicit ScriptedPlatform(std::string keys = "", long long clock = 1700000000,
-                              bool inputTerminal = true, bool outputTerminal = true);
+                              bool inputTerminal = true, bool outputTerminal = true,
+                              TerminalSize size = {200, 60});
 
-    void write(std::string_view bytes) override { output.append(bytes); }
+    void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return outputTerminal_; }
+    TerminalSize terminalSize() const override { return {view.cols, view.rows}; }
     bool inputIsTerminal() const override { return inputTerminal_; }
     int readByte() override;
     int waitKey() override;
     void sleepMs(int ms) override;
     long long calendarSeconds() override { return clock_; }
     [[noreturn]] void endProgram(int status) override;
+
+    // Shows the console buffer's window on the emulated terminal, as the
+    // real platform does before every wait, read and pause.
+    void draw();
+    // The terminal takes a new size, as after SIGWINCH: the window follows
+    // and the next draw repaints it whole.
+    void resize(TerminalSize size);
 
     // More keys, as if typed now.
     void type(const std::string& keys) { keys_ += keys; }
@@ -47,7 +59,9 @@ class ScriptedPlatform : public Platform {
     long long sleptMs() const;
 
     std::string output;         // every byte the game wrote
+    std::string text;           // the game's text in program order, as piped output has it
     std::vector<Event> events;  // every wait and pause, in order
+    TerminalView view;          // what the emulated terminal shows
 
   private:
     std::string keys_;

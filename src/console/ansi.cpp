@@ -1,0 +1,230 @@
+#include "console/ansi.h"
+
+#include <algorithm>
+
+namespace {
+
+// A cell that never matches a real one: everything is drawn.
+constexpr Cell kUnknown{0xFFFFFFFF, 0xFFFF};
+
+void appendNumber(std::string& out, int n) {
+    char digits[12];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (length > 0) out += digits[--length];
+}
+
+// Console colour bits are blue=1, green=2, red=4; ANSI numbers them
+// red=1, green=2, blue=4.
+int ansiIndex(int bits) {
+    return ((bits & 1) << 2) | (bits & 2) | ((bits & 4) >> 2);
+}
+
+int foregroundCode(int attr) {
+    int fg = attr & 0x0F;
+    return (fg & 8 ? 90 : 30) + ansiIndex(fg);  // 30-37, bright 90-97
+}
+
+int backgroundCode(int attr) {
+    int bg = (attr >> 4) & 0x0F;
+    return (bg & 8 ? 100 : 40) + ansiIndex(bg);  // 40-47, bright 100-107
+}
+
+// A blank shows only its background, so blanks that differ only in the
+// foreground look the same and need not be sent again.
+bool looksSame(Cell a, Cell b) {
+    if (a.ch == U' ' && b.ch == U' ') return (a.attr & 0xF0) == (b.attr & 0xF0);
+    return a == b;
+}
+
+void appendUtf8(std::string& out, char32_t ch) {
+    // Control characters never reach the terminal raw.
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (ch >> 18));
+        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
+struct Writer {
+    TerminalView& view;
+    std::string& out;
+
+    void control(std::size_t before) {
+        view.controlBytes += static_cast<long long>(out.size() - before);
+    }
+
+    // The shortest way from where the terminal's cursor is to (x, y).
+    void moveTo(int x, int y) {
+        if (view.cursorX == x && view.cursorY == y) return;
+        std::size_t before = out.size();
+        if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX) {
+            out += "\x1b[";  // CUF: forward on the same row
+            if (x - view.cursorX > 1) appendNumber(out, x - view.cursorX);
+            out += 'C';
+        } else if (x == 0 && view.cursorY == y) {
+            out += '\r';
+        } else if (x == 0 && view.cursorY >= 0 && y == view.cursorY + 1) {
+            out += "\r\n";
+        } else {
+            out += "\x1b[";  // CUP counts from 1; 1 is the default
+            if (y > 0) appendNumber(out, y + 1);
+            if (x > 0) {
+                out += ';';
+                appendNumber(out, x + 1);
+            }
+            out += 'H';
+        }
+        view.cursorX = x;
+        view.cursorY = y;
+        control(before);
+    }
+
+    // SGR with only the half of the colour pair that changes.
+    void pen(int attr) {
+        if (view.pen == attr) return;
+        std::size_t before = out.size();
+        bool fgChanges = view.pen < 0 || ((view.pen ^ attr) & 0x0F) != 0;
+        bool bgChanges = view.pen < 0 || ((view.pen ^ attr) & 0xF0) != 0;
+        out += "\x1b[";
+        if (view.pen < 0) out += "0;";  // drop bold, underline... of earlier programs
+        if (fgChanges) appendNumber(out, foregroundCode(attr));
+        if (fgChanges && bgChanges) out += ';';
+        if (bgChanges) appendNumber(out, backgroundCode(attr));
+        out += 'm';
+        view.pen = attr;
+        control(before);
+    }
+
+    void cell(int x, int y, Cell c) {
+        moveTo(x, y);
+        pen(c.attr);
+        appendUtf8(out, c.ch);
+        ++view.cellsSent;
+        view.shown[static_cast<std::size_t>(y * view.cols + x)] = c;
+        // No wrap: the cursor stays in the last column, where the next
+        // character would overwrite; leave it unknown to be safe.
+        view.cursorX = x + 1 < view.cols ? x + 1 : -1;
+    }
+};
+
+// The notice's text, broken into lines of at most cols characters at
+// blanks.
+std::vector<std::string> noticeLines(int cols, int rows) {
+    std::string text = "Squeezeborough needs a terminal of at least ";
+    appendNumber(text, kMinTerminalCols);
+    text += 'x';
+    appendNumber(text, kMinTerminalRows);
+    text += "; this one is ";
+    appendNumber(text, cols);
+    text += 'x';
+    appendNumber(text, rows);
+    text += ". Enlarge it to go on.";
+
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(cols)) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        while (line.size() > static_cast<std::size_t>(cols)) {  // a word wider than the terminal
+            lines.push_back(line.substr(0, static_cast<std::size_t>(cols)));
+            line.erase(0, static_cast<std::size_t>(cols));
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
+    return lines;
+}
+
+void renderNotice(TerminalView& view, std::string& out) {
+    if (view.notice) return;  // already up at this size
+    std::size_t before = out.size();
+    // Default colours, cursor home, erase the whole screen.
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    std::vector<std::string> lines = noticeLines(std::max(view.cols, 1), std::max(view.rows, 1));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += "\r\n";
+        out += lines[i];
+    }
+    view.controlBytes += static_cast<long long>(out.size() - before);
+    view.notice = true;
+    view.valid = false;
+}
+
+}  // namespace
+
+void forgetView(TerminalView& view, int cols, int rows) {
+    view.cols = std::max(cols, 0);
+    view.rows = std::max(rows, 0);
+    view.valid = false;
+    view.notice = false;
+    view.pen = -1;
+    view.cursorX = -1;
+    view.cursorY = -1;
+}
+
+void renderScreen(Screen& s, TerminalView& view, std::string& out) {
+    if (view.cols < kMinTerminalCols || view.rows < kMinTerminalRows) {
+        renderNotice(view, out);
+        return;
+    }
+    Writer writer{view, out};
+    bool everything = !view.valid || view.windowLeft != s.windowLeft ||
+                      view.windowTop != s.windowTop;
+    if (!view.valid) {
+        // Start from a known blank screen: erase it in the buffer's
+        // current colours (only the background shows).
+        view.notice = false;
+        writer.pen(s.attribute);
+        std::size_t before = out.size();
+        out += "\x1b[2J";
+        writer.control(before);
+        view.shown.assign(static_cast<std::size_t>(view.cols * view.rows),
+                          Cell{U' ', static_cast<WORD>(view.pen)});
+        view.valid = true;
+    } else if (view.shown.size() != static_cast<std::size_t>(view.cols * view.rows)) {
+        view.shown.assign(static_cast<std::size_t>(view.cols * view.rows), kUnknown);
+    }
+    view.windowLeft = s.windowLeft;
+    view.windowTop = s.windowTop;
+
+    // Beyond the buffer's edge the terminal shows black.
+    const Cell outside{U' ', 0};
+    int cols = std::min(view.cols, s.windowCols);
+    for (int r = 0; r < view.rows; ++r) {
+        int y = s.windowTop + r;
+        bool inBuffer = r < s.windowRows && y < Screen::kHeight;
+        if (!everything && inBuffer && !s.rowChanged[static_cast<std::size_t>(y)]) continue;
+        if (!everything && !inBuffer) continue;
+        const Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r * view.cols);
+        for (int c = 0; c < view.cols; ++c) {
+            Cell want = inBuffer && c < cols ? cellAt(s, s.windowLeft + c, y) : outside;
+            if (!looksSame(shownRow[c], want)) writer.cell(c, r, want);
+        }
+    }
+    std::fill(s.rowChanged.begin(), s.rowChanged.end(), 0);
+    writer.moveTo(s.cursorX - s.windowLeft, s.cursorY - s.windowTop);
+}

@@ -1,0 +1,49 @@
+// Draws the console's window on an ECMA-48 terminal: it remembers what the
+// terminal shows and sends only the cells that differ, the cursor and the
+// colour changes they need, as one run of bytes for one write.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+
+// The smallest terminal the game's screens are laid out for.
+constexpr int kMinTerminalCols = 80;
+constexpr int kMinTerminalRows = 24;
+
+// What the terminal shows, as far as the renderer knows.
+struct TerminalView {
+    int cols = 0;  // the terminal's size
+    int rows = 0;
+    bool valid = false;       // false: nothing is known, draw everything
+    std::vector<Cell> shown;  // rows * cols cells
+    int windowLeft = 0;       // the buffer cell shown at the top left
+    int windowTop = 0;
+    int pen = -1;  // attribute in force on the terminal, -1 when unknown
+    int cursorX = -1;
+    int cursorY = -1;  // -1 when unknown
+    bool notice = false;  // the too-small notice is up
+
+    // Counts for the benchmark: cells sent and the bytes of everything else.
+    long long cellsSent = 0;
+    long long controlBytes = 0;
+};
+
+// The terminal shows something we do not know (after a resize, a suspend,
+// or at start): the next render draws every cell.
+void forgetView(TerminalView& view, int cols, int rows);
+
+// Appends to out the bytes that make the terminal show the window of s,
+// with the cursor at its place, or the too-small notice when the terminal
+// is smaller than the game needs. Marks the buffer's rows as drawn.
+void renderScreen(Screen& s, TerminalView& view, std::string& out);
+
+// Sent when the game takes the terminal: the alternate screen (the shell's
+// screen and scrollback stay untouched), no automatic wrap at the right
+// edge (the renderer places every character itself).
+constexpr std::string_view kTakeTerminal = "\x1b[?1049h\x1b[?7l";
+// Sent at every ending: default colours, cursor shown, wrap back on, and
+// the shell's own screen back.
+constexpr std::string_view kGiveTerminalBack = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";

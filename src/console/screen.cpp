@@ -1,0 +1,222 @@
+#include "console/screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void markChanged(Screen& s, int y) {
+    s.rowChanged[static_cast<std::size_t>(y)] = 1;
+}
+
+Cell* rowCells(Screen& s, int y) {
+    return s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
+}
+
+// Gives a lazily blank row real cells before one of them changes.
+Cell* materialise(Screen& s, int y) {
+    Cell* row = rowCells(s, y);
+    int fill = s.rowFill[static_cast<std::size_t>(y)];
+    if (fill != Screen::kMixed) {
+        std::fill(row, row + Screen::kWidth, Cell{U' ', static_cast<WORD>(fill)});
+        s.rowFill[static_cast<std::size_t>(y)] = Screen::kMixed;
+    }
+    markChanged(s, y);
+    return row;
+}
+
+// The window moves just enough to keep the cursor in it, as a console's
+// window does on every cursor move.
+void followCursor(Screen& s) {
+    if (s.cursorY < s.windowTop) s.windowTop = s.cursorY;
+    if (s.cursorY >= s.windowTop + s.windowRows) s.windowTop = s.cursorY - s.windowRows + 1;
+    if (s.cursorX < s.windowLeft) s.windowLeft = s.cursorX;
+    if (s.cursorX >= s.windowLeft + s.windowCols) s.windowLeft = s.cursorX - s.windowCols + 1;
+}
+
+void scrollUp(Screen& s) {
+    std::memmove(s.cells.data(), s.cells.data() + Screen::kWidth,
+                 sizeof(Cell) * Screen::kWidth * (Screen::kHeight - 1));
+    std::copy(s.rowFill.begin() + 1, s.rowFill.end(), s.rowFill.begin());
+    s.rowFill.back() = s.attribute;
+    std::fill(s.rowChanged.begin(), s.rowChanged.end(), 1);
+}
+
+void newLine(Screen& s) {
+    s.cursorX = 0;
+    if (s.cursorY + 1 < Screen::kHeight) {
+        ++s.cursorY;
+    } else {
+        scrollUp(s);
+    }
+    followCursor(s);
+}
+
+void put(Screen& s, char32_t ch) {
+    Cell* row = rowCells(s, s.cursorY);
+    Cell cell{ch, s.attribute};
+    if (s.rowFill[static_cast<std::size_t>(s.cursorY)] != Screen::kMixed ||
+        row[s.cursorX] != cell) {
+        materialise(s, s.cursorY)[s.cursorX] = cell;
+    }
+    ++s.cursorX;
+    if (s.cursorX == Screen::kWidth) {
+        newLine(s);
+    } else {
+        followCursor(s);
+    }
+}
+
+void backspace(Screen& s) {
+    if (s.cursorX > 0) {
+        --s.cursorX;
+    } else if (s.cursorY > 0) {
+        --s.cursorY;
+        s.cursorX = Screen::kWidth - 1;
+    }
+    followCursor(s);
+}
+
+void control(Screen& s, char c) {
+    switch (c) {
+        case '\n':
+            newLine(s);
+            break;
+        case '\r':
+            s.cursorX = 0;
+            followCursor(s);
+            break;
+        case '\t':
+            do {
+                put(s, U' ');
+            } while (s.cursorX % 8 != 0);
+            break;
+        case '\b':
+            backspace(s);
+            break;
+        default:  // other control bytes never reach the buffer raw
+            put(s, kReplacement);
+            break;
+    }
+}
+
+// Length of the UTF-8 sequence that starts with lead, 0 when lead cannot
+// start one.
+int sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Decodes one character from the front of text; consumed says how many
+// bytes it took. Overlong forms, surrogates and stray bytes give U+FFFD.
+char32_t decode(std::string_view text, std::size_t& consumed) {
+    auto lead = static_cast<unsigned char>(text[0]);
+    int length = sequenceLength(lead);
+    consumed = 1;
+    if (length == 0) return kReplacement;
+    if (length == 1) return lead;
+    if (text.size() < static_cast<std::size_t>(length)) return kReplacement;
+    char32_t ch = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+        if ((next & 0xC0) != 0x80) return kReplacement;
+        ch = (ch << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ch < kSmallest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+        return kReplacement;
+    consumed = static_cast<std::size_t>(length);
+    return ch;
+}
+
+}  // namespace
+
+Screen& screen() {
+    static Screen theScreen;
+    return theScreen;
+}
+
+void resetScreen(Screen& s) {
+    int cols = s.windowCols;
+    int rows = s.windowRows;
+    s = Screen{};
+    s.windowCols = cols;
+    s.windowRows = rows;
+}
+
+Cell cellAt(const Screen& s, int x, int y) {
+    int fill = s.rowFill[static_cast<std::size_t>(y)];
+    if (fill != Screen::kMixed) return Cell{U' ', static_cast<WORD>(fill)};
+    return s.cells[static_cast<std::size_t>(y) * Screen::kWidth + static_cast<std::size_t>(x)];
+}
+
+void screenWrite(Screen& s, std::string_view text) {
+    while (!text.empty()) {
+        auto c = static_cast<unsigned char>(text[0]);
+        if (c >= 0x20 && c < 0x7F) {
+            put(s, c);
+            text.remove_prefix(1);
+        } else if (c < 0x20) {
+            control(s, static_cast<char>(c));
+            text.remove_prefix(1);
+        } else {
+            std::size_t used = 0;
+            char32_t ch = decode(text, used);
+            put(s, c == 0x7F ? kReplacement : ch);
+            text.remove_prefix(used);
+        }
+    }
+}
+
+void screenSetCursor(Screen& s, int x, int y) {
+    if (x < 0 || y < 0 || x >= Screen::kWidth || y >= Screen::kHeight) return;
+    s.cursorX = x;
+    s.cursorY = y;
+    followCursor(s);
+}
+
+void screenClear(Screen& s) {
+    for (int y = 0; y < Screen::kHeight; ++y) {
+        auto& fill = s.rowFill[static_cast<std::size_t>(y)];
+        if (fill == s.attribute) continue;
+        fill = s.attribute;
+        markChanged(s, y);
+    }
+    s.cursorX = 0;
+    s.cursorY = 0;
+    s.windowLeft = 0;
+    s.windowTop = 0;
+}
+
+void screenFill(Screen& s, char32_t ch, WORD attr, int count) {
+    Cell cell{ch, attr};
+    for (int y = 0; y < Screen::kHeight && count > 0; ++y) {
+        int n = std::min(count, Screen::kWidth);
+        if (ch == U' ' && n == Screen::kWidth) {
+            s.rowFill[static_cast<std::size_t>(y)] = attr;
+            markChanged(s, y);
+        } else {
+            Cell* row = materialise(s, y);
+            std::fill(row, row + n, cell);
+        }
+        count -= n;
+    }
+}
+
+void screenResizeWindow(Screen& s, int cols, int rows) {
+    bool taller = rows > s.windowRows;
+    bool wider = cols > s.windowCols;
+    s.windowCols = std::clamp(cols, 1, Screen::kWidth);
+    s.windowRows = std::clamp(rows, 1, Screen::kHeight);
+    // Never past the buffer's last row or column.
+    s.windowTop = std::min(s.windowTop, Screen::kHeight - s.windowRows);
+    s.windowLeft = std::min(s.windowLeft, Screen::kWidth - s.windowCols);
+    followCursor(s);
+    if (taller) s.windowTop = std::max(0, s.cursorY - s.windowRows + 1);
+    if (wider) s.windowLeft = std::max(0, s.cursorX - s.windowCols + 1);
+}

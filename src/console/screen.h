@@ -1,0 +1,82 @@
+// The console as data: a screen buffer of cells (character + attribute)
+// with a cursor, and a window onto it the size of the player's terminal
+// that follows the cursor, as a console window does. The game writes into
+// the buffer; a backend per platform draws the window. Nothing here does
+// any input or output.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+using WORD = std::uint16_t;
+
+struct Cell {
+    char32_t ch = U' ';
+    WORD attr = 0;
+};
+
+inline bool operator==(Cell a, Cell b) {
+    return a.ch == b.ch && a.attr == b.attr;
+}
+inline bool operator!=(Cell a, Cell b) {
+    return !(a == b);
+}
+
+struct Screen {
+    // A console buffer is wider than its window and a few hundred rows
+    // tall. 120 columns hold every line the game writes (80 at most) with
+    // room for a long name after a prompt; 300 rows hold the tallest screen
+    // (the opening's 49 rows) many times over, so nothing the player needs
+    // scrolls out of the buffer between two clears.
+    static constexpr int kWidth = 120;
+    static constexpr int kHeight = 300;
+
+    // Rows are stored lazily: a row whose fill is not kMixed holds only
+    // blanks in that attribute and its cells are not materialised, so a
+    // clear costs a pass over the rows, not over every cell.
+    static constexpr int kMixed = -1;
+
+    std::vector<Cell> cells = std::vector<Cell>(kWidth * kHeight);
+    std::vector<int> rowFill = std::vector<int>(kHeight, 0);
+    // Rows changed since the backend last drew; it clears them.
+    std::vector<unsigned char> rowChanged = std::vector<unsigned char>(kHeight, 1);
+
+    int cursorX = 0;
+    int cursorY = 0;
+    WORD attribute = 0;  // attribute of the text written from now on
+
+    // The window: the part of the buffer the player's terminal shows.
+    int windowLeft = 0;
+    int windowTop = 0;
+    int windowCols = 80;
+    int windowRows = 25;
+};
+
+// The process's one console buffer.
+Screen& screen();
+// A fresh buffer, as a new console has: blank, black, cursor and window at
+// the top left, the window keeping its size.
+void resetScreen(Screen& s);
+
+// The cell at (x, y); both must be inside the buffer.
+Cell cellAt(const Screen& s, int x, int y);
+
+// Text at the cursor in the current attribute, as a console's processed
+// output writes it: '\n' goes to column 0 of the next row, '\r' to column
+// 0, '\t' writes blanks to the next multiple of 8, '\b' steps back one
+// cell (to the end of the row above from column 0). A line reaching the
+// right edge wraps; a write below the last row scrolls the buffer up. Text
+// is UTF-8; a byte that is not part of a valid sequence shows as U+FFFD.
+void screenWrite(Screen& s, std::string_view text);
+// Moves the cursor; a cell outside the buffer leaves it where it was.
+void screenSetCursor(Screen& s, int x, int y);
+// Every cell blank in the current attribute; cursor and window at the top.
+void screenClear(Screen& s);
+// `count` cells from the top-left cell on, row by row, become ch in attr;
+// the fill ends early at the end of the buffer. The cursor does not move.
+void screenFill(Screen& s, char32_t ch, WORD attr, int count);
+// The player's terminal has taken a new size: the window takes it (up to
+// the buffer's size), keeps the cursor in view and, when it has grown,
+// moves up to show as much as fits above the cursor.
+void screenResizeWindow(Screen& s, int cols, int rows);
