@@ -1,8 +1,14 @@
-#include "console/terminal.h"
 #include "driver.h"
+#ifdef _WIN32
+#include "console/windows_console.h"
+using RealPlatform = WindowsConsolePlatform;
+#else
+#include "console/terminal.h"
+using RealPlatform = TerminalPlatform;
+#endif
 
 int main() {
-    TerminalPlatform terminal;  // gives the terminal back on every way out
-    installPlatform(terminal);
+    RealPlatform console;  // gives the terminal or console back on every way out
+    installPlatform(console);
     return runProgram();
 }

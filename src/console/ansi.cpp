@@ -122,9 +122,24 @@ struct Writer {
     }
 };
 
-// The notice's text, broken into lines of at most cols characters at
-// blanks.
-std::vector<std::string> noticeLines(int cols, int rows) {
+void renderNotice(TerminalView& view, std::string& out) {
+    if (view.notice) return;  // already up at this size
+    std::size_t before = out.size();
+    // Default colours, cursor home, erase the whole screen.
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    std::vector<std::string> lines = tooSmallNotice(std::max(view.cols, 1), std::max(view.rows, 1));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += "\r\n";
+        out += lines[i];
+    }
+    view.controlBytes += static_cast<long long>(out.size() - before);
+    view.notice = true;
+    view.valid = false;
+}
+
+}  // namespace
+
+std::vector<std::string> tooSmallNotice(int cols, int rows) {
     std::string text = "Squeezeborough needs a terminal of at least ";
     appendNumber(text, kMinTerminalCols);
     text += 'x';
@@ -158,23 +173,6 @@ std::vector<std::string> noticeLines(int cols, int rows) {
     if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
     return lines;
 }
-
-void renderNotice(TerminalView& view, std::string& out) {
-    if (view.notice) return;  // already up at this size
-    std::size_t before = out.size();
-    // Default colours, cursor home, erase the whole screen.
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    std::vector<std::string> lines = noticeLines(std::max(view.cols, 1), std::max(view.rows, 1));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += "\r\n";
-        out += lines[i];
-    }
-    view.controlBytes += static_cast<long long>(out.size() - before);
-    view.notice = true;
-    view.valid = false;
-}
-
-}  // namespace
 
 void forgetView(TerminalView& view, int cols, int rows) {
     view.cols = std::max(cols, 0);

@@ -13,6 +13,10 @@
 constexpr int kMinTerminalCols = 80;
 constexpr int kMinTerminalRows = 24;
 
+// The notice shown instead of the game in a smaller terminal (or console
+// window) of cols x rows, broken at blanks into lines that fit it.
+std::vector<std::string> tooSmallNotice(int cols, int rows);
+
 // What the terminal shows, as far as the renderer knows.
 struct TerminalView {
     int cols = 0;  // the terminal's size
