@@ -51,9 +51,13 @@ void giveConsoleBack() {
     }
 }
 
-BOOL WINAPI onControl(DWORD) {
+BOOL WINAPI onControl(DWORD type) {
     giveConsoleBack();
-    return FALSE;  // the default handler then ends the process, as the player expects
+    // Ctrl-C and Ctrl-Break end the game with the status Windows gives a
+    // program stopped that way; closing the window or logging off goes on
+    // to the system's own handling.
+    if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
+    return FALSE;
 }
 
 wchar_t cellCharacter(char32_t ch) {

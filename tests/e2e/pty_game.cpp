@@ -45,10 +45,20 @@ void setCloseOnExec(int fd) {
 // The game's command line: faketime pins the start time, the game takes
 // no arguments of its own. TZ is pinned too, so the absolute time given
 // to faketime means the same instant on every machine.
-[[noreturn]] void execGame(const std::string& fakeTime) {
+[[noreturn]] void execGame(const std::string& fakeTime, const Launcher& launcher) {
     setenv("TZ", "UTC", 1);
-    execl(FAKETIME_PROGRAM, "faketime", "-f", fakeTime.c_str(), SQUEEZE_BINARY,
-          static_cast<char*>(nullptr));
+    for (const std::string& setting : launcher.environment) putenv(strdup(setting.c_str()));
+    std::string time = fakeTime;
+    if (launcher.frozenClock) {
+        // Without the '@' faketime's clock stands still.
+        if (!time.empty() && time[0] == '@') time.erase(0, 1);
+        setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
+    }
+    std::vector<const char*> argv = {"faketime", "-f", time.c_str()};
+    if (launcher.command.empty()) argv.push_back(SQUEEZE_BINARY);
+    for (const std::string& word : launcher.command) argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+    execv(FAKETIME_PROGRAM, const_cast<char* const*>(argv.data()));
     _exit(127);
 }
 
@@ -56,7 +66,8 @@ void setCloseOnExec(int fd) {
 // its foreground job and reports every change of state of its children
 // (it adopts the game too, so the game's own status reaches us even if
 // faketime goes first). Never returns.
-[[noreturn]] void runShell(int slave, int reportFd, const std::string& fakeTime) {
+[[noreturn]] void runShell(int slave, int reportFd, const std::string& fakeTime,
+                           const Launcher& launcher) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -70,7 +81,7 @@ void setCloseOnExec(int fd) {
         dup2(slave, STDIN_FILENO);
         dup2(slave, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
-        execGame(fakeTime);
+        execGame(fakeTime, launcher);
     }
     setpgid(job, job);
     Report first{job, -1};
@@ -227,7 +238,7 @@ void startGame(PtyGame& g, const std::string& fakeTime) {
     if (g.shell == 0) {
         close(pipeFds[0]);
         close(g.master);
-        runShell(g.slave, pipeFds[1], fakeTime);
+        runShell(g.slave, pipeFds[1], fakeTime, g.launcher);
     }
     close(pipeFds[1]);
     g.reports = pipeFds[0];
@@ -358,7 +369,7 @@ bool screenContains(const PtyGame& g, std::string_view text) {
 }
 
 int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
-                 const std::string& outputPath, double seconds) {
+                 const std::string& outputPath, double seconds, const Launcher& launcher) {
     pid_t child = fork();
     if (child == 0) {
         int in = open(inputPath.c_str(), O_RDONLY);
@@ -370,7 +381,7 @@ int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
         dup2(err, STDERR_FILENO);
         // Its own session: no terminal anywhere, as under CI.
         setsid();
-        execGame(fakeTime);
+        execGame(fakeTime, launcher);
     }
     auto start = std::chrono::steady_clock::now();
     for (;;) {

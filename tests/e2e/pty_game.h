@@ -15,11 +15,23 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/vt_screen.h"
 
 constexpr int kScreenRows = 60;
 constexpr int kScreenCols = 200;
+
+// How a run is started under faketime: the Linux binary by default, or
+// another program with its own environment (the Windows build under Wine).
+struct Launcher {
+    std::vector<std::string> command;      // empty: the Linux binary
+    std::vector<std::string> environment;  // NAME=value, set for the run
+    // The clock stands at the start time instead of running on from it
+    // (the waits, on the monotonic clock, stay real): for a program whose
+    // start-up takes long enough to cross into another second.
+    bool frozenClock = false;
+};
 
 struct PtyGame {
     int master = -1;
@@ -35,6 +47,7 @@ struct PtyGame {
     VtScreen screen{kScreenRows, kScreenCols};
     bool heldCarriageReturn = false;  // a chunk ended on '\r'; its '\n' may follow
     std::chrono::steady_clock::time_point started;
+    Launcher launcher;
 };
 
 // The fixed start time of a run, as faketime's absolute format takes it.
@@ -76,7 +89,8 @@ bool screenContains(const PtyGame& g, std::string_view text);
 // the given files (stderr to /dev/null); returns its wait status, or -1 if
 // it had not ended within the time given (it is then killed).
 int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
-                 const std::string& outputPath, double seconds);
+                 const std::string& outputPath, double seconds,
+                 const Launcher& launcher = Launcher{});
 
 // Whole file as a string.
 std::string readFile(const std::string& path);
