@@ -124,7 +124,8 @@ void renderNotice(ConsoleView& view, ConsoleFrame& frame) {
     for (int r = 0; r < view.rows; ++r) {
         ConsoleRun run;
         run.y = r;
-        std::string text = r < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r)] : "";
+        std::string text =
+            r < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r)] : "";
         for (int c = 0; c < view.cols; ++c) {
             char ch = c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ';
             run.cells.push_back(toCharInfo(Cell{static_cast<unsigned char>(ch), kNoticeAttribute}));
@@ -252,9 +253,9 @@ WindowsConsolePlatform::WindowsConsolePlatform()
     if (inputConsole_) {
         // Key by key, no echo: the game does its own line editing. Ctrl-C
         // stays a signal; the player's quick edit and insert settings stay.
-        DWORD game = (found.inMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                          ENABLE_MOUSE_INPUT |
-                                                          ENABLE_VIRTUAL_TERMINAL_INPUT)) |
+        DWORD game = (found.inMode &
+                      ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                          ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT)) |
                      ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
         SetConsoleMode(in_, game);
     }
@@ -289,7 +290,8 @@ void WindowsConsolePlatform::readSize() {
         // The window first, in case the buffer shrinks under it.
         SMALL_RECT window{0, 0, static_cast<SHORT>(cols - 1), static_cast<SHORT>(rows - 1)};
         SetConsoleWindowInfo(ours_, TRUE, &window);
-        SetConsoleScreenBufferSize(ours_, COORD{static_cast<SHORT>(cols), static_cast<SHORT>(rows)});
+        SetConsoleScreenBufferSize(ours_,
+                                   COORD{static_cast<SHORT>(cols), static_cast<SHORT>(rows)});
     }
     forgetConsoleView(view_, cols, rows);
     screenResizeWindow(screen(), cols, rows);

@@ -116,9 +116,9 @@ class WindowsConsolePlatform : public Platform {
     bool resized_ = false;
     wchar_t highSurrogate_ = 0;
     ConsoleView view_;
-    ConsoleFrame frame_;           // one draw's cells, reused
-    std::deque<KeyBytes> keys_;    // keys read but not yet taken
-    std::size_t keyPos_ = 0;       // bytes of the front key already taken
+    ConsoleFrame frame_;         // one draw's cells, reused
+    std::deque<KeyBytes> keys_;  // keys read but not yet taken
+    std::size_t keyPos_ = 0;     // bytes of the front key already taken
 };
 
 #endif  // _WIN32

@@ -154,8 +154,7 @@ TEST_F(WineTerminal, TwoDayGameShowsTheSameCellsAsLinux) {
     // none; it sets the terminal so while the game starts, and a key typed
     // before that would be echoed by the terminal itself.
     ASSERT_TRUE(waitUntil(
-        windowsRun, [&] { return (currentModes(windowsRun).c_lflag & (ICANON | ECHO)) == 0; },
-        5));
+        windowsRun, [&] { return (currentModes(windowsRun).c_lflag & (ICANON | ECHO)) == 0; }, 5));
 
     // Typed during the opening's waits: kept, and shown only by the prompt.
     typeBoth(std::string("Zed") + kEnter);
