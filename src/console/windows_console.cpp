@@ -53,10 +53,12 @@ void giveConsoleBack() {
 
 BOOL WINAPI onControl(DWORD type) {
     giveConsoleBack();
-    // Ctrl-C and Ctrl-Break end the game with the status Windows gives a
-    // program stopped that way; closing the window or logging off goes on
-    // to the system's own handling.
-    if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
+    // Ctrl-C and Ctrl-Break end the game at once with the status Windows
+    // gives a program stopped that way. Not ExitProcess: it would flush the
+    // C runtime's streams, whose lock the game's thread may hold right now.
+    if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT)
+        TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    // Closing the window or logging off goes on to the system's own handling.
     return FALSE;
 }
 

@@ -23,6 +23,7 @@ constexpr double kOpening = 45;  // the opening's 13.7 s of waits and Wine's sta
 constexpr char kEnter[] = "\r";
 constexpr char kBackspace[] = "\x7f";
 constexpr char kCtrlC[] = "\x03";
+constexpr char kRightArrow[] = "\x1b[C";
 constexpr char kPausePrompt[] = "Press any key to continue . . . ";
 // What Wine's exit status is for a program ended by Ctrl-C: the low byte of
 // STATUS_CONTROL_C_EXIT (0xC000013A), as Windows reports it.
@@ -178,7 +179,12 @@ TEST_F(WineTerminal, TwoDayGameShowsTheSameCellsAsLinux) {
     typeBoth(kBackspace);
     ASSERT_TRUE(sameAt(13 + static_cast<int>(days.size()), 53, "2 "));
     typeBoth(kEnter);
-    ASSERT_TRUE(sameAt(0, 54, "  How much dough would you like to be rolling in after 2 day(s)"));
+    const std::string goal =
+        "  How much dough would you like to be rolling in after 2 day(s), Zed ? $ ";
+    ASSERT_TRUE(sameAt(0, 54, goal));
+    // Ctrl-U takes back the whole answer.
+    typeBoth("77\x15");
+    ASSERT_TRUE(sameAt(static_cast<int>(goal.size()), 54, "  "));
     answerBoth("1");
 
     // Day 1: the weather and the prize pass on their own; the shop.
@@ -191,7 +197,8 @@ TEST_F(WineTerminal, TwoDayGameShowsTheSameCellsAsLinux) {
     ASSERT_TRUE(sameAt(43, 0, "How much is a glass of your "));
     answerBoth("10");
     ASSERT_TRUE(sameAt(0, 16, kPausePrompt));
-    typeBoth(" ");
+    // An arrow key is one key press, all of its bytes.
+    typeBoth(kRightArrow);
 
     // Day 2: no shopping.
     ASSERT_TRUE(sameAt(4, 18, "How many 1kg bags of sugar", 30));
@@ -244,7 +251,8 @@ std::string withUnixLineEnds(const std::string& text) {
 }
 
 // A one-day game from a file, answers with Unix and with Windows line
-// ends: the Windows transcript is the Linux one with CR LF line ends.
+// ends: the Windows transcript is the Linux one with CR LF line ends. And
+// with no input at all, the game ends at the first read.
 TEST(WinePiped, SameTranscriptAsLinux) {
     const std::string answers = tempPath("answers.txt");
     const std::string crlfAnswers = tempPath("answers_crlf.txt");
@@ -260,16 +268,23 @@ TEST(WinePiped, SameTranscriptAsLinux) {
         [&] { linuxStatus = runWithFiles(start, answers, linuxOut, 90, linuxGame()); });
     std::thread crlfThread(
         [&] { crlfStatus = runWithFiles(start, crlfAnswers, crlfOut, 90, windowsGame()); });
+    int emptyStatus = -1;
+    const std::string emptyOut = tempPath("windows_empty.txt");
+    std::thread emptyThread(
+        [&] { emptyStatus = runWithFiles(start, "/dev/null", emptyOut, 60, windowsGame()); });
     int windowsStatus = runWithFiles(start, answers, windowsOut, 90, windowsGame());
     linuxThread.join();
     crlfThread.join();
+    emptyThread.join();
+    std::string emptyText = readFile(emptyOut);
+    std::remove(emptyOut.c_str());
     std::string linuxText = readFile(linuxOut);
     std::string windowsText = readFile(windowsOut);
     std::string crlfText = readFile(crlfOut);
     for (const std::string& path : {answers, crlfAnswers, linuxOut, windowsOut, crlfOut})
         std::remove(path.c_str());
 
-    for (int status : {linuxStatus, windowsStatus, crlfStatus}) {
+    for (int status : {linuxStatus, windowsStatus, crlfStatus, emptyStatus}) {
         ASSERT_NE(status, -1) << "a run did not end";
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -287,6 +302,11 @@ TEST(WinePiped, SameTranscriptAsLinux) {
     EXPECT_EQ(crlf, lf);
     EXPECT_EQ(withUnixLineEnds(windowsText), linuxText);
     EXPECT_EQ(crlfText, windowsText) << "answers with CR LF line ends are read differently";
+    // With nothing to read the game ends at its first read, the name prompt.
+    std::size_t prompt = emptyText.find("What's your name? ");
+    ASSERT_NE(prompt, std::string::npos) << emptyText;
+    EXPECT_EQ(emptyText.find_first_not_of(" \r\n", prompt + 18), std::string::npos)
+        << "written after the first read: " << emptyText.substr(prompt);
 }
 
 }  // namespace
