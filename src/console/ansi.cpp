@@ -6,6 +6,8 @@ namespace {
 
 // A cell that never matches a real one: everything is drawn.
 constexpr Cell kUnknown{0xFFFFFFFF, 0xFFFF};
+// Gaps up to this long are sent again rather than stepped over.
+constexpr int kLongestRewrite = 3;
 
 void appendNumber(std::string& out, int n) {
     char digits[12];
@@ -31,13 +33,6 @@ int foregroundCode(int attr) {
 int backgroundCode(int attr) {
     int bg = (attr >> 4) & 0x0F;
     return (bg & 8 ? 100 : 40) + ansiIndex(bg);  // 40-47, bright 100-107
-}
-
-// A blank shows only its background, so blanks that differ only in the
-// foreground look the same and need not be sent again.
-bool looksSame(Cell a, Cell b) {
-    if (a.ch == U' ' && b.ch == U' ') return (a.attr & 0xF0) == (b.attr & 0xF0);
-    return a == b;
 }
 
 void appendUtf8(std::string& out, char32_t ch) {
@@ -71,6 +66,9 @@ struct Writer {
     // The shortest way from where the terminal's cursor is to (x, y).
     void moveTo(int x, int y) {
         if (view.cursorX == x && view.cursorY == y) return;
+        if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX &&
+            x - view.cursorX <= kLongestRewrite && rewriteGap(x, y))
+            return;
         std::size_t before = out.size();
         if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX) {
             out += "\x1b[";  // CUF: forward on the same row
@@ -92,6 +90,18 @@ struct Writer {
         view.cursorX = x;
         view.cursorY = y;
         control(before);
+    }
+
+    // A short gap of unchanged cells in the current colours is cheaper sent
+    // again than stepped over (CUF takes three bytes or more).
+    bool rewriteGap(int x, int y) {
+        const Cell* row = view.shown.data() + static_cast<std::size_t>(y * view.cols);
+        for (int c = view.cursorX; c < x; ++c)
+            if (row[c].attr != view.pen || row[c].ch >= 0x80) return false;
+        for (int c = view.cursorX; c < x; ++c) out += static_cast<char>(row[c].ch);
+        view.controlBytes += x - view.cursorX;
+        view.cursorX = x;
+        return true;
     }
 
     // SGR with only the half of the colour pair that changes.
@@ -222,7 +232,7 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         const Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r * view.cols);
         for (int c = 0; c < view.cols; ++c) {
             Cell want = inBuffer && c < cols ? cellAt(s, s.windowLeft + c, y) : outside;
-            if (!looksSame(shownRow[c], want)) writer.cell(c, r, want);
+            if (shownRow[c] != want) writer.cell(c, r, want);
         }
     }
     std::fill(s.rowChanged.begin(), s.rowChanged.end(), 0);

@@ -112,17 +112,23 @@ int sequenceLength(unsigned char lead) {
     return 0;
 }
 
+constexpr char32_t kIncomplete = 0xFFFFFFFF;
+
 // Decodes one character from the front of text; consumed says how many
-// bytes it took. Overlong forms, surrogates and stray bytes give U+FFFD.
+// bytes it took. Overlong forms, surrogates and stray bytes give U+FFFD;
+// a sequence cut short by the end of text gives kIncomplete.
 char32_t decode(std::string_view text, std::size_t& consumed) {
     auto lead = static_cast<unsigned char>(text[0]);
     int length = sequenceLength(lead);
     consumed = 1;
     if (length == 0) return kReplacement;
     if (length == 1) return lead;
-    if (text.size() < static_cast<std::size_t>(length)) return kReplacement;
     char32_t ch = lead & (0x7F >> length);
     for (int i = 1; i < length; ++i) {
+        if (static_cast<std::size_t>(i) == text.size()) {
+            consumed = text.size();
+            return kIncomplete;
+        }
         auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
         if ((next & 0xC0) != 0x80) return kReplacement;
         ch = (ch << 6) | (next & 0x3F);
@@ -156,6 +162,13 @@ Cell cellAt(const Screen& s, int x, int y) {
 }
 
 void screenWrite(Screen& s, std::string_view text) {
+    std::string joined;
+    if (!s.partial.empty()) {
+        joined = s.partial;
+        joined.append(text);
+        s.partial.clear();
+        text = joined;
+    }
     while (!text.empty()) {
         auto c = static_cast<unsigned char>(text[0]);
         if (c >= 0x20 && c < 0x7F) {
@@ -167,6 +180,10 @@ void screenWrite(Screen& s, std::string_view text) {
         } else {
             std::size_t used = 0;
             char32_t ch = decode(text, used);
+            if (ch == kIncomplete) {
+                s.partial.assign(text.substr(0, used));
+                return;
+            }
             put(s, c == 0x7F ? kReplacement : ch);
             text.remove_prefix(used);
         }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct Screen {
     int cursorX = 0;
     int cursorY = 0;
     WORD attribute = 0;  // attribute of the text written from now on
+    // The start of a UTF-8 character whose last bytes have not come yet
+    // (a key echoed byte by byte).
+    std::string partial;
 
     // The window: the part of the buffer the player's terminal shows.
     int windowLeft = 0;
@@ -67,7 +71,8 @@ Cell cellAt(const Screen& s, int x, int y);
 // 0, '\t' writes blanks to the next multiple of 8, '\b' steps back one
 // cell (to the end of the row above from column 0). A line reaching the
 // right edge wraps; a write below the last row scrolls the buffer up. Text
-// is UTF-8; a byte that is not part of a valid sequence shows as U+FFFD.
+// is UTF-8, and a character may come split over several writes; a byte
+// that is not part of a valid sequence shows as U+FFFD.
 void screenWrite(Screen& s, std::string_view text);
 // Moves the cursor; a cell outside the buffer leaves it where it was.
 void screenSetCursor(Screen& s, int x, int y);
