@@ -202,13 +202,15 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         return;
     }
     Writer writer{view, out};
-    bool everything = !view.valid || view.windowLeft != s.windowLeft ||
-                      view.windowTop != s.windowTop;
+    bool everything =
+        !view.valid || view.windowLeft != s.windowLeft || view.windowTop != s.windowTop;
     if (!view.valid) {
-        // Start from a known blank screen: erase it in the buffer's
-        // current colours (only the background shows).
+        // Start from a known blank screen, erased in the colours of the
+        // window's bottom-left cell: most often a blank like most others.
         view.notice = false;
-        writer.pen(s.attribute);
+        writer.pen(
+            cellAt(s, s.windowLeft, std::min(s.windowTop + s.windowRows, Screen::kHeight) - 1)
+                .attr);
         std::size_t before = out.size();
         out += "\x1b[2J";
         writer.control(before);
@@ -232,7 +234,11 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         const Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r * view.cols);
         for (int c = 0; c < view.cols; ++c) {
             Cell want = inBuffer && c < cols ? cellAt(s, s.windowLeft + c, y) : outside;
-            if (shownRow[c] != want) writer.cell(c, r, want);
+            if (shownRow[c] == want) continue;
+            // Outside the buffer any blank on black will do.
+            if (want == outside && shownRow[c].ch == U' ' && (shownRow[c].attr & 0xF0) == 0)
+                continue;
+            writer.cell(c, r, want);
         }
     }
     std::fill(s.rowChanged.begin(), s.rowChanged.end(), 0);

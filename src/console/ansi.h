@@ -23,7 +23,7 @@ struct TerminalView {
     int windowTop = 0;
     int pen = -1;  // attribute in force on the terminal, -1 when unknown
     int cursorX = -1;
-    int cursorY = -1;  // -1 when unknown
+    int cursorY = -1;     // -1 when unknown
     bool notice = false;  // the too-small notice is up
 
     // Counts for the benchmark: cells sent and the bytes of everything else.

@@ -130,7 +130,10 @@ char32_t decode(std::string_view text, std::size_t& consumed) {
             return kIncomplete;
         }
         auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-        if ((next & 0xC0) != 0x80) return kReplacement;
+        if ((next & 0xC0) != 0x80) {
+            consumed = static_cast<std::size_t>(i);  // one stand-in for the cut sequence
+            return kReplacement;
+        }
         ch = (ch << 6) | (next & 0x3F);
     }
     static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
