@@ -58,6 +58,11 @@ readelf -lW "$game" | grep -q 'GNU_RELRO' || fail "not linked with -z relro"
 readelf -W --dyn-syms "$game" | grep -q '__stack_chk_fail' || fail "no stack protector"
 readelf -W --dyn-syms "$game" | grep -q '_chk@' || fail "no fortified function"
 [ "$("$game" --version | head -n 1)" = "squeezeborough $version" ] || fail "the packaged game's --version"
+entry=$(gzip -dc "$root/usr/share/doc/squeezeborough/changelog.Debian.gz" | head -n 1)
+case $entry in
+    "squeezeborough ($(field Version)) "*) ;;
+    *) fail "changelog's last entry is not for $(field Version): $entry" ;;
+esac
 
 if ! command -v lintian >/dev/null 2>&1; then
     echo "lintian not found: package built and checked, not linted"
