@@ -8,6 +8,8 @@ namespace {
 constexpr Cell kUnknown{0xFFFFFFFF, 0xFFFF};
 // Gaps up to this long are sent again rather than stepped over.
 constexpr int kLongestRewrite = 3;
+// Runs of blanks at least this long are erased with EL, not sent.
+constexpr int kShortestErase = 8;
 
 void appendNumber(std::string& out, int n) {
     char digits[12];
@@ -120,12 +122,26 @@ struct Writer {
         control(before);
     }
 
+    // EL from (x, y): the rest of the row blank in the pen's colours (the
+    // terminal takes the foreground too, though only the background shows).
+    void eraseToEnd(int x, int y, Cell blank) {
+        moveTo(x, y);
+        pen(blank.attr);
+        std::size_t before = out.size();
+        out += "\x1b[K";
+        control(before);
+        std::fill(view.shown.begin() + y * view.cols + x, view.shown.begin() + (y + 1) * view.cols,
+                  blank);
+        view.rowFill[static_cast<std::size_t>(y)] = x == 0 ? blank.attr : -1;
+    }
+
     void cell(int x, int y, Cell c) {
         moveTo(x, y);
         pen(c.attr);
         appendUtf8(out, c.ch);
         ++view.cellsSent;
         view.shown[static_cast<std::size_t>(y * view.cols + x)] = c;
+        view.rowFill[static_cast<std::size_t>(y)] = -1;
         // No wrap: the cursor stays in the last column, where the next
         // character would overwrite; leave it unknown to be safe.
         view.cursorX = x + 1 < view.cols ? x + 1 : -1;
@@ -202,8 +218,14 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         return;
     }
     Writer writer{view, out};
+    const std::size_t cells = static_cast<std::size_t>(view.cols * view.rows);
+    // Columns of the terminal that show the buffer; any beyond show black.
+    const int cols = std::min(view.cols, s.windowCols);
+    // After a window move every row is looked at, and after a full erase
+    // the columns beyond the buffer too.
     bool everything =
         !view.valid || view.windowLeft != s.windowLeft || view.windowTop != s.windowTop;
+    bool beyond = !view.valid;
     if (!view.valid) {
         // Start from a known blank screen, erased in the colours of the
         // window's bottom-left cell: most often a blank like most others.
@@ -214,32 +236,73 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         std::size_t before = out.size();
         out += "\x1b[2J";
         writer.control(before);
-        view.shown.assign(static_cast<std::size_t>(view.cols * view.rows),
-                          Cell{U' ', static_cast<WORD>(view.pen)});
+        view.shown.assign(cells, Cell{U' ', static_cast<WORD>(view.pen)});
+        bool blackBeyond = (view.pen & 0xF0) == 0 || cols == view.cols;
+        view.rowFill.assign(static_cast<std::size_t>(view.rows), blackBeyond ? view.pen : -1);
         view.valid = true;
-    } else if (view.shown.size() != static_cast<std::size_t>(view.cols * view.rows)) {
-        view.shown.assign(static_cast<std::size_t>(view.cols * view.rows), kUnknown);
+    } else if (view.shown.size() != cells) {
+        view.shown.assign(cells, kUnknown);
+        view.rowFill.assign(static_cast<std::size_t>(view.rows), -1);
+        beyond = everything = true;
     }
     view.windowLeft = s.windowLeft;
     view.windowTop = s.windowTop;
 
-    // Beyond the buffer's edge the terminal shows black.
-    const Cell outside{U' ', 0};
-    int cols = std::min(view.cols, s.windowCols);
+    // Beyond the buffer the terminal shows black.
+    const Cell outside{U' ', 0, true};
+    std::vector<Cell>& want = view.scratch;
+    want.resize(static_cast<std::size_t>(view.cols));
     for (int r = 0; r < view.rows; ++r) {
         int y = s.windowTop + r;
         bool inBuffer = r < s.windowRows && y < Screen::kHeight;
-        if (!everything && inBuffer && !s.rowChanged[static_cast<std::size_t>(y)]) continue;
-        if (!everything && !inBuffer) continue;
-        const Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r * view.cols);
-        for (int c = 0; c < view.cols; ++c) {
-            Cell want = inBuffer && c < cols ? cellAt(s, s.windowLeft + c, y) : outside;
-            if (shownRow[c] == want) continue;
-            // Outside the buffer any blank on black will do.
-            if (want == outside && shownRow[c].ch == U' ' && (shownRow[c].attr & 0xF0) == 0)
-                continue;
-            writer.cell(c, r, want);
+        if (!everything && (!inBuffer || !s.rowChanged[static_cast<std::size_t>(y)])) continue;
+        int fill = inBuffer ? s.rowFill[static_cast<std::size_t>(y)] : 0;
+        // A cleared row shown as blanks of its background: nothing to do.
+        int shownFill = view.rowFill[static_cast<std::size_t>(r)];
+        if (fill != Screen::kMixed && shownFill >= 0 && ((shownFill ^ fill) & 0xF0) == 0) continue;
+
+        Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r) * view.cols;
+        const int limit = beyond ? view.cols : cols;
+        if (!inBuffer) {
+            std::fill(want.begin(), want.begin() + limit, outside);
+        } else if (fill == Screen::kMixed) {
+            const Cell* src = s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
+            std::copy(src + s.windowLeft, src + s.windowLeft + cols, want.begin());
+            std::fill(want.begin() + cols, want.begin() + limit, outside);
+        } else {
+            std::fill(want.begin(), want.begin() + cols, Cell{U' ', static_cast<WORD>(fill), true});
+            std::fill(want.begin() + cols, want.begin() + limit, outside);
         }
+        auto same = [&](int c) {
+            const Cell& shown = shownRow[c];
+            const Cell& w = want[c];
+            return shown == w ||
+                   (w.cleared && shown.ch == U' ' && ((shown.attr ^ w.attr) & 0xF0) == 0);
+        };
+
+        // A row that ends in blanks of one colour (a cleared screen, a
+        // blanked line) has them erased with EL in that colour rather than
+        // sent one by one, when enough of them change. EL also blanks the
+        // columns beyond the buffer, which must then stay black.
+        int end = limit;
+        Cell blank = want[static_cast<std::size_t>(cols - 1)];
+        if (blank.ch == U' ' && (cols == view.cols || (blank.attr & 0xF0) == 0)) {
+            int tail = cols;
+            while (tail > 0 && want[tail - 1] == blank) --tail;
+            int first = -1, changed = 0;
+            for (int c = tail; c < limit; ++c) {
+                if (same(c)) continue;
+                if (first < 0) first = c;
+                ++changed;
+            }
+            if (changed >= kShortestErase) {
+                writer.eraseToEnd(first, r, blank);
+                view.cellsSent += changed;
+                end = first;
+            }
+        }
+        for (int c = 0; c < end; ++c)
+            if (!same(c)) writer.cell(c, r, want[c]);
     }
     std::fill(s.rowChanged.begin(), s.rowChanged.end(), 0);
     writer.moveTo(s.cursorX - s.windowLeft, s.cursorY - s.windowTop);

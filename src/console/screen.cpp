@@ -20,7 +20,7 @@ Cell* materialise(Screen& s, int y) {
     Cell* row = rowCells(s, y);
     int fill = s.rowFill[static_cast<std::size_t>(y)];
     if (fill != Screen::kMixed) {
-        std::fill(row, row + Screen::kWidth, Cell{U' ', static_cast<WORD>(fill)});
+        std::fill(row, row + Screen::kWidth, Cell{U' ', static_cast<WORD>(fill), true});
         s.rowFill[static_cast<std::size_t>(y)] = Screen::kMixed;
     }
     markChanged(s, y);
@@ -160,7 +160,7 @@ void resetScreen(Screen& s) {
 
 Cell cellAt(const Screen& s, int x, int y) {
     int fill = s.rowFill[static_cast<std::size_t>(y)];
-    if (fill != Screen::kMixed) return Cell{U' ', static_cast<WORD>(fill)};
+    if (fill != Screen::kMixed) return Cell{U' ', static_cast<WORD>(fill), true};
     return s.cells[static_cast<std::size_t>(y) * Screen::kWidth + static_cast<std::size_t>(x)];
 }
 
@@ -175,8 +175,24 @@ void screenWrite(Screen& s, std::string_view text) {
     while (!text.empty()) {
         auto c = static_cast<unsigned char>(text[0]);
         if (c >= 0x20 && c < 0x7F) {
-            put(s, c);
-            text.remove_prefix(1);
+            // A run of plain characters up to the row's end goes in at once.
+            std::size_t room = static_cast<std::size_t>(Screen::kWidth - s.cursorX);
+            std::size_t n = 1;
+            while (n < room && n < text.size() && static_cast<unsigned char>(text[n]) >= 0x20 &&
+                   static_cast<unsigned char>(text[n]) < 0x7F)
+                ++n;
+            Cell* row = materialise(s, s.cursorY) + s.cursorX;
+            for (std::size_t i = 0; i < n; ++i)
+                row[i] = Cell{static_cast<unsigned char>(text[i]), s.attribute};
+            s.cursorX += static_cast<int>(n);
+            // The window follows the cursor through the run, and a window
+            // narrower than the run sees its last cell.
+            if (s.cursorX == Screen::kWidth) {
+                newLine(s);
+            } else {
+                followCursor(s);
+            }
+            text.remove_prefix(n);
         } else if (c < 0x20) {
             control(s, static_cast<char>(c));
             text.remove_prefix(1);
@@ -214,7 +230,7 @@ void screenClear(Screen& s) {
 }
 
 void screenFill(Screen& s, char32_t ch, WORD attr, int count) {
-    Cell cell{ch, attr};
+    Cell cell{ch, attr, ch == U' '};
     for (int y = 0; y < Screen::kHeight && count > 0; ++y) {
         int n = std::min(count, Screen::kWidth);
         if (ch == U' ' && n == Screen::kWidth) {

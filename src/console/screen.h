@@ -15,6 +15,10 @@ using WORD = std::uint16_t;
 struct Cell {
     char32_t ch = U' ';
     WORD attr = 0;
+    // Blanked by a clear, a fill or a scroll rather than written: such a
+    // cell shows only its background, so any blank of that background on
+    // the terminal already shows it.
+    bool cleared = false;
 };
 
 inline bool operator==(Cell a, Cell b) {
