@@ -135,16 +135,25 @@ struct Writer {
         view.rowFill[static_cast<std::size_t>(y)] = x == 0 ? blank.attr : -1;
     }
 
-    void cell(int x, int y, Cell c) {
-        moveTo(x, y);
-        pen(c.attr);
-        appendUtf8(out, c.ch);
-        ++view.cellsSent;
-        view.shown[static_cast<std::size_t>(y * view.cols + x)] = c;
+    // The cells [from, to) of row y, which all differ from what is shown.
+    void cells(int from, int to, int y, const Cell* want) {
+        moveTo(from, y);
+        Cell* shown = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
+        for (int x = from; x < to; ++x) {
+            const Cell& c = want[x];
+            if (c.attr != view.pen) pen(c.attr);
+            if (c.ch >= 0x20 && c.ch < 0x7F) {
+                out += static_cast<char>(c.ch);
+            } else {
+                appendUtf8(out, c.ch);
+            }
+            shown[x] = c;
+        }
+        view.cellsSent += to - from;
         view.rowFill[static_cast<std::size_t>(y)] = -1;
-        // No wrap: the cursor stays in the last column, where the next
+        // No wrap: in the last column the cursor stays put, where the next
         // character would overwrite; leave it unknown to be safe.
-        view.cursorX = x + 1 < view.cols ? x + 1 : -1;
+        view.cursorX = to < view.cols ? to : -1;
     }
 };
 
@@ -252,7 +261,11 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
     const Cell outside{U' ', 0, true};
     std::vector<Cell>& want = view.scratch;
     want.resize(static_cast<std::size_t>(view.cols));
-    for (int r = 0; r < view.rows; ++r) {
+    // Without a window move, only the rows that changed are looked at.
+    int firstRow = everything ? 0 : std::max(0, s.changedTop - s.windowTop);
+    int lastRow =
+        everything ? view.rows - 1 : std::min(view.rows - 1, s.changedBottom - s.windowTop);
+    for (int r = firstRow; r <= lastRow; ++r) {
         int y = s.windowTop + r;
         bool inBuffer = r < s.windowRows && y < Screen::kHeight;
         if (!everything && (!inBuffer || !s.rowChanged[static_cast<std::size_t>(y)])) continue;
@@ -261,23 +274,34 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         int shownFill = view.rowFill[static_cast<std::size_t>(r)];
         if (fill != Screen::kMixed && shownFill >= 0 && ((shownFill ^ fill) & 0xF0) == 0) continue;
 
+        // The columns to look at: the changed ones, or the whole row.
+        int from = 0, to = cols;
+        if (!everything && fill == Screen::kMixed) {
+            from = std::clamp(s.changedFrom[static_cast<std::size_t>(y)] - s.windowLeft, 0, cols);
+            to = std::clamp(s.changedTo[static_cast<std::size_t>(y)] - s.windowLeft, 0, cols);
+            if (from >= to) continue;
+        }
+        // To the row's end, and past the buffer's columns after an erase.
+        const int limit = to < cols ? to : beyond ? view.cols : cols;
+
         Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r) * view.cols;
-        const int limit = beyond ? view.cols : cols;
         if (!inBuffer) {
-            std::fill(want.begin(), want.begin() + limit, outside);
+            std::fill(want.begin() + from, want.begin() + limit, outside);
         } else if (fill == Screen::kMixed) {
             const Cell* src = s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
-            std::copy(src + s.windowLeft, src + s.windowLeft + cols, want.begin());
-            std::fill(want.begin() + cols, want.begin() + limit, outside);
+            std::copy(src + s.windowLeft + from, src + s.windowLeft + to, want.begin() + from);
+            std::fill(want.begin() + to, want.begin() + limit, outside);
         } else {
-            std::fill(want.begin(), want.begin() + cols, Cell{U' ', static_cast<WORD>(fill), true});
-            std::fill(want.begin() + cols, want.begin() + limit, outside);
+            std::fill(want.begin() + from, want.begin() + to,
+                      Cell{U' ', static_cast<WORD>(fill), true});
+            std::fill(want.begin() + to, want.begin() + limit, outside);
         }
         auto same = [&](int c) {
             const Cell& shown = shownRow[c];
             const Cell& w = want[c];
-            return shown == w ||
-                   (w.cleared && shown.ch == U' ' && ((shown.attr ^ w.attr) & 0xF0) == 0);
+            if (shown.ch != w.ch) return false;
+            return shown.attr == w.attr ||
+                   (w.cleared && w.ch == U' ' && ((shown.attr ^ w.attr) & 0xF0) == 0);
         };
 
         // A row that ends in blanks of one colour (a cleared screen, a
@@ -286,9 +310,9 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         // columns beyond the buffer, which must then stay black.
         int end = limit;
         Cell blank = want[static_cast<std::size_t>(cols - 1)];
-        if (blank.ch == U' ' && (cols == view.cols || (blank.attr & 0xF0) == 0)) {
+        if (to == cols && blank.ch == U' ' && (cols == view.cols || (blank.attr & 0xF0) == 0)) {
             int tail = cols;
-            while (tail > 0 && want[tail - 1] == blank) --tail;
+            while (tail > from && want[tail - 1] == blank) --tail;
             int first = -1, changed = 0;
             for (int c = tail; c < limit; ++c) {
                 if (same(c)) continue;
@@ -301,9 +325,17 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
                 end = first;
             }
         }
-        for (int c = 0; c < end; ++c)
-            if (!same(c)) writer.cell(c, r, want[c]);
+        for (int c = from; c < end;) {
+            if (same(c)) {
+                ++c;
+                continue;
+            }
+            int run = c;
+            while (run < end && !same(run)) ++run;
+            writer.cells(c, run, r, want.data());
+            c = run;
+        }
     }
-    std::fill(s.rowChanged.begin(), s.rowChanged.end(), 0);
+    screenDrawn(s);
     writer.moveTo(s.cursorX - s.windowLeft, s.cursorY - s.windowTop);
 }

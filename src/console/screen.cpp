@@ -7,15 +7,22 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void markChanged(Screen& s, int y) {
-    s.rowChanged[static_cast<std::size_t>(y)] = 1;
+// Cells [from, to) of row y changed.
+void markChanged(Screen& s, int y, int from = 0, int to = Screen::kWidth) {
+    auto row = static_cast<std::size_t>(y);
+    s.rowChanged[row] = 1;
+    s.changedFrom[row] = static_cast<short>(std::min<int>(s.changedFrom[row], from));
+    s.changedTo[row] = static_cast<short>(std::max<int>(s.changedTo[row], to));
+    s.changedTop = std::min(s.changedTop, y);
+    s.changedBottom = std::max(s.changedBottom, y);
 }
 
 Cell* rowCells(Screen& s, int y) {
     return s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
 }
 
-// Gives a lazily blank row real cells before one of them changes.
+// Gives a lazily blank row real cells before one of them changes; the
+// caller marks what it changes.
 Cell* materialise(Screen& s, int y) {
     Cell* row = rowCells(s, y);
     int fill = s.rowFill[static_cast<std::size_t>(y)];
@@ -23,7 +30,6 @@ Cell* materialise(Screen& s, int y) {
         std::fill(row, row + Screen::kWidth, Cell{U' ', static_cast<WORD>(fill), true});
         s.rowFill[static_cast<std::size_t>(y)] = Screen::kMixed;
     }
-    markChanged(s, y);
     return row;
 }
 
@@ -41,7 +47,7 @@ void scrollUp(Screen& s) {
                  sizeof(Cell) * Screen::kWidth * (Screen::kHeight - 1));
     std::copy(s.rowFill.begin() + 1, s.rowFill.end(), s.rowFill.begin());
     s.rowFill.back() = s.attribute;
-    std::fill(s.rowChanged.begin(), s.rowChanged.end(), 1);
+    for (int y = 0; y < Screen::kHeight; ++y) markChanged(s, y);
 }
 
 void newLine(Screen& s) {
@@ -58,8 +64,9 @@ void put(Screen& s, char32_t ch) {
     Cell* row = rowCells(s, s.cursorY);
     Cell cell{ch, s.attribute};
     if (s.rowFill[static_cast<std::size_t>(s.cursorY)] != Screen::kMixed ||
-        row[s.cursorX] != cell) {
+        row[s.cursorX] != cell || row[s.cursorX].cleared) {
         materialise(s, s.cursorY)[s.cursorX] = cell;
+        markChanged(s, s.cursorY, s.cursorX, s.cursorX + 1);
     }
     ++s.cursorX;
     if (s.cursorX == Screen::kWidth) {
@@ -158,6 +165,17 @@ void resetScreen(Screen& s) {
     s.windowRows = rows;
 }
 
+void screenDrawn(Screen& s) {
+    for (int y = s.changedTop; y <= s.changedBottom; ++y) {
+        auto row = static_cast<std::size_t>(y);
+        s.rowChanged[row] = 0;
+        s.changedFrom[row] = Screen::kWidth;
+        s.changedTo[row] = 0;
+    }
+    s.changedTop = Screen::kHeight;
+    s.changedBottom = -1;
+}
+
 Cell cellAt(const Screen& s, int x, int y) {
     int fill = s.rowFill[static_cast<std::size_t>(y)];
     if (fill != Screen::kMixed) return Cell{U' ', static_cast<WORD>(fill), true};
@@ -184,6 +202,7 @@ void screenWrite(Screen& s, std::string_view text) {
             Cell* row = materialise(s, s.cursorY) + s.cursorX;
             for (std::size_t i = 0; i < n; ++i)
                 row[i] = Cell{static_cast<unsigned char>(text[i]), s.attribute};
+            markChanged(s, s.cursorY, s.cursorX, s.cursorX + static_cast<int>(n));
             s.cursorX += static_cast<int>(n);
             // The window follows the cursor through the run, and a window
             // narrower than the run sees its last cell.
@@ -239,6 +258,7 @@ void screenFill(Screen& s, char32_t ch, WORD attr, int count) {
         } else {
             Cell* row = materialise(s, y);
             std::fill(row, row + n, cell);
+            markChanged(s, y, 0, n);
         }
         count -= n;
     }
