@@ -143,7 +143,7 @@ TEST(Game, ReplayKeepsTheNameAndStartsAfresh) {
     EXPECT_EQ(count(out, "Do you want to play again (y/n)?"), 2);
     // The second game's cash is a fresh draw (the 8th), not the first game's
     // cash carried over: $9.67 plus the day's dollar, with nothing bought or sold.
-    EXPECT_NE(out.find("$\x1b[0;96;40m10.67"), std::string::npos);
+    EXPECT_NE(out.find("$10.67"), std::string::npos);
 }
 
 struct Bankruptcy {

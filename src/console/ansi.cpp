@@ -6,6 +6,10 @@ namespace {
 
 // A cell that never matches a real one: everything is drawn.
 constexpr Cell kUnknown{0xFFFFFFFF, 0xFFFF};
+// Gaps up to this long are sent again rather than stepped over.
+constexpr int kLongestRewrite = 3;
+// Runs of blanks at least this long are erased with EL, not sent.
+constexpr int kShortestErase = 8;
 
 void appendNumber(std::string& out, int n) {
     char digits[12];
@@ -31,13 +35,6 @@ int foregroundCode(int attr) {
 int backgroundCode(int attr) {
     int bg = (attr >> 4) & 0x0F;
     return (bg & 8 ? 100 : 40) + ansiIndex(bg);  // 40-47, bright 100-107
-}
-
-// A blank shows only its background, so blanks that differ only in the
-// foreground look the same and need not be sent again.
-bool looksSame(Cell a, Cell b) {
-    if (a.ch == U' ' && b.ch == U' ') return (a.attr & 0xF0) == (b.attr & 0xF0);
-    return a == b;
 }
 
 void appendUtf8(std::string& out, char32_t ch) {
@@ -71,6 +68,9 @@ struct Writer {
     // The shortest way from where the terminal's cursor is to (x, y).
     void moveTo(int x, int y) {
         if (view.cursorX == x && view.cursorY == y) return;
+        if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX &&
+            x - view.cursorX <= kLongestRewrite && rewriteGap(x, y))
+            return;
         std::size_t before = out.size();
         if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX) {
             out += "\x1b[";  // CUF: forward on the same row
@@ -94,6 +94,18 @@ struct Writer {
         control(before);
     }
 
+    // A short gap of unchanged cells in the current colours is cheaper sent
+    // again than stepped over (CUF takes three bytes or more).
+    bool rewriteGap(int x, int y) {
+        const Cell* row = view.shown.data() + static_cast<std::size_t>(y * view.cols);
+        for (int c = view.cursorX; c < x; ++c)
+            if (row[c].attr != view.pen || row[c].ch >= 0x80) return false;
+        for (int c = view.cursorX; c < x; ++c) out += static_cast<char>(row[c].ch);
+        view.controlBytes += x - view.cursorX;
+        view.cursorX = x;
+        return true;
+    }
+
     // SGR with only the half of the colour pair that changes.
     void pen(int attr) {
         if (view.pen == attr) return;
@@ -110,15 +122,38 @@ struct Writer {
         control(before);
     }
 
-    void cell(int x, int y, Cell c) {
+    // EL from (x, y): the rest of the row blank in the pen's colours (the
+    // terminal takes the foreground too, though only the background shows).
+    void eraseToEnd(int x, int y, Cell blank) {
         moveTo(x, y);
-        pen(c.attr);
-        appendUtf8(out, c.ch);
-        ++view.cellsSent;
-        view.shown[static_cast<std::size_t>(y * view.cols + x)] = c;
-        // No wrap: the cursor stays in the last column, where the next
+        pen(blank.attr);
+        std::size_t before = out.size();
+        out += "\x1b[K";
+        control(before);
+        std::fill(view.shown.begin() + y * view.cols + x, view.shown.begin() + (y + 1) * view.cols,
+                  blank);
+        view.rowFill[static_cast<std::size_t>(y)] = x == 0 ? blank.attr : -1;
+    }
+
+    // The cells [from, to) of row y, which all differ from what is shown.
+    void cells(int from, int to, int y, const Cell* want) {
+        moveTo(from, y);
+        Cell* shown = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
+        for (int x = from; x < to; ++x) {
+            const Cell& c = want[x];
+            if (c.attr != view.pen) pen(c.attr);
+            if (c.ch >= 0x20 && c.ch < 0x7F) {
+                out += static_cast<char>(c.ch);
+            } else {
+                appendUtf8(out, c.ch);
+            }
+            shown[x] = c;
+        }
+        view.cellsSent += to - from;
+        view.rowFill[static_cast<std::size_t>(y)] = -1;
+        // No wrap: in the last column the cursor stays put, where the next
         // character would overwrite; leave it unknown to be safe.
-        view.cursorX = x + 1 < view.cols ? x + 1 : -1;
+        view.cursorX = to < view.cols ? to : -1;
     }
 };
 
@@ -190,39 +225,115 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         return;
     }
     Writer writer{view, out};
-    bool everything = !view.valid || view.windowLeft != s.windowLeft ||
-                      view.windowTop != s.windowTop;
+    const std::size_t cells = static_cast<std::size_t>(view.cols * view.rows);
+    // Columns of the terminal that show the buffer; any beyond show black.
+    const int cols = std::min(view.cols, s.windowCols);
+    // After a window move every row is looked at, and after a full erase
+    // the columns beyond the buffer too.
+    bool everything =
+        !view.valid || view.windowLeft != s.windowLeft || view.windowTop != s.windowTop;
+    bool beyond = !view.valid;
     if (!view.valid) {
-        // Start from a known blank screen: erase it in the buffer's
-        // current colours (only the background shows).
+        // Start from a known blank screen, erased in the colours of the
+        // window's bottom-left cell: most often a blank like most others.
         view.notice = false;
-        writer.pen(s.attribute);
+        writer.pen(
+            cellAt(s, s.windowLeft, std::min(s.windowTop + s.windowRows, Screen::kHeight) - 1)
+                .attr);
         std::size_t before = out.size();
         out += "\x1b[2J";
         writer.control(before);
-        view.shown.assign(static_cast<std::size_t>(view.cols * view.rows),
-                          Cell{U' ', static_cast<WORD>(view.pen)});
+        view.shown.assign(cells, Cell{U' ', static_cast<WORD>(view.pen)});
+        bool blackBeyond = (view.pen & 0xF0) == 0 || cols == view.cols;
+        view.rowFill.assign(static_cast<std::size_t>(view.rows), blackBeyond ? view.pen : -1);
         view.valid = true;
-    } else if (view.shown.size() != static_cast<std::size_t>(view.cols * view.rows)) {
-        view.shown.assign(static_cast<std::size_t>(view.cols * view.rows), kUnknown);
+    } else if (view.shown.size() != cells) {
+        view.shown.assign(cells, kUnknown);
+        view.rowFill.assign(static_cast<std::size_t>(view.rows), -1);
+        beyond = everything = true;
     }
     view.windowLeft = s.windowLeft;
     view.windowTop = s.windowTop;
 
-    // Beyond the buffer's edge the terminal shows black.
-    const Cell outside{U' ', 0};
-    int cols = std::min(view.cols, s.windowCols);
-    for (int r = 0; r < view.rows; ++r) {
+    // Beyond the buffer the terminal shows black.
+    const Cell outside{U' ', 0, true};
+    std::vector<Cell>& want = view.scratch;
+    want.resize(static_cast<std::size_t>(view.cols));
+    // Without a window move, only the rows that changed are looked at.
+    int firstRow = everything ? 0 : std::max(0, s.changedTop - s.windowTop);
+    int lastRow =
+        everything ? view.rows - 1 : std::min(view.rows - 1, s.changedBottom - s.windowTop);
+    for (int r = firstRow; r <= lastRow; ++r) {
         int y = s.windowTop + r;
         bool inBuffer = r < s.windowRows && y < Screen::kHeight;
-        if (!everything && inBuffer && !s.rowChanged[static_cast<std::size_t>(y)]) continue;
-        if (!everything && !inBuffer) continue;
-        const Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r * view.cols);
-        for (int c = 0; c < view.cols; ++c) {
-            Cell want = inBuffer && c < cols ? cellAt(s, s.windowLeft + c, y) : outside;
-            if (!looksSame(shownRow[c], want)) writer.cell(c, r, want);
+        if (!everything && (!inBuffer || !s.rowChanged[static_cast<std::size_t>(y)])) continue;
+        int fill = inBuffer ? s.rowFill[static_cast<std::size_t>(y)] : 0;
+        // A cleared row shown as blanks of its background: nothing to do.
+        int shownFill = view.rowFill[static_cast<std::size_t>(r)];
+        if (fill != Screen::kMixed && shownFill >= 0 && ((shownFill ^ fill) & 0xF0) == 0) continue;
+
+        // The columns to look at: the changed ones, or the whole row.
+        int from = 0, to = cols;
+        if (!everything && fill == Screen::kMixed) {
+            from = std::clamp(s.changedFrom[static_cast<std::size_t>(y)] - s.windowLeft, 0, cols);
+            to = std::clamp(s.changedTo[static_cast<std::size_t>(y)] - s.windowLeft, 0, cols);
+            if (from >= to) continue;
+        }
+        // To the row's end, and past the buffer's columns after an erase.
+        const int limit = to < cols ? to : beyond ? view.cols : cols;
+
+        Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r) * view.cols;
+        if (!inBuffer) {
+            std::fill(want.begin() + from, want.begin() + limit, outside);
+        } else if (fill == Screen::kMixed) {
+            const Cell* src = s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
+            std::copy(src + s.windowLeft + from, src + s.windowLeft + to, want.begin() + from);
+            std::fill(want.begin() + to, want.begin() + limit, outside);
+        } else {
+            std::fill(want.begin() + from, want.begin() + to,
+                      Cell{U' ', static_cast<WORD>(fill), true});
+            std::fill(want.begin() + to, want.begin() + limit, outside);
+        }
+        auto same = [&](int c) {
+            const Cell& shown = shownRow[c];
+            const Cell& w = want[c];
+            if (shown.ch != w.ch) return false;
+            return shown.attr == w.attr ||
+                   (w.cleared && w.ch == U' ' && ((shown.attr ^ w.attr) & 0xF0) == 0);
+        };
+
+        // A row that ends in blanks of one colour (a cleared screen, a
+        // blanked line) has them erased with EL in that colour rather than
+        // sent one by one, when enough of them change. EL also blanks the
+        // columns beyond the buffer, which must then stay black.
+        int end = limit;
+        Cell blank = want[static_cast<std::size_t>(cols - 1)];
+        if (to == cols && blank.ch == U' ' && (cols == view.cols || (blank.attr & 0xF0) == 0)) {
+            int tail = cols;
+            while (tail > from && want[tail - 1] == blank) --tail;
+            int first = -1, changed = 0;
+            for (int c = tail; c < limit; ++c) {
+                if (same(c)) continue;
+                if (first < 0) first = c;
+                ++changed;
+            }
+            if (changed >= kShortestErase) {
+                writer.eraseToEnd(first, r, blank);
+                view.cellsSent += changed;
+                end = first;
+            }
+        }
+        for (int c = from; c < end;) {
+            if (same(c)) {
+                ++c;
+                continue;
+            }
+            int run = c;
+            while (run < end && !same(run)) ++run;
+            writer.cells(c, run, r, want.data());
+            c = run;
         }
     }
-    std::fill(s.rowChanged.begin(), s.rowChanged.end(), 0);
+    screenDrawn(s);
     writer.moveTo(s.cursorX - s.windowLeft, s.cursorY - s.windowTop);
 }

@@ -39,7 +39,8 @@ void initScreen(WORD fg, WORD bg) {
     state.chFillChar = ' ';
     state.foregroundColor = fg;
     state.backgroundColor = bg;
-    screenFill(screen(), static_cast<unsigned char>(state.chFillChar), currentAttribute(), kFillCells);
+    screenFill(screen(), static_cast<unsigned char>(state.chFillChar), currentAttribute(),
+               kFillCells);
     applyAttribute();
 }
 

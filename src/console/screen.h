@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,14 @@ using WORD = std::uint16_t;
 struct Cell {
     char32_t ch = U' ';
     WORD attr = 0;
+    // Blanked by a clear, a fill or a scroll rather than written: such a
+    // cell shows only its background, so any blank of that background on
+    // the terminal already shows it.
+    bool cleared = false;
+    // Every byte of a cell is a field, so cells copy and fill as one word.
+    unsigned char spare = 0;
 };
+static_assert(sizeof(Cell) == 8, "a cell is one 64-bit word");
 
 inline bool operator==(Cell a, Cell b) {
     return a.ch == b.ch && a.attr == b.attr;
@@ -39,12 +47,21 @@ struct Screen {
 
     std::vector<Cell> cells = std::vector<Cell>(kWidth * kHeight);
     std::vector<int> rowFill = std::vector<int>(kHeight, 0);
-    // Rows changed since the backend last drew; it clears them.
+    // What changed since the backend last drew, which it resets: the rows,
+    // each row's changed columns [changedFrom, changedTo), and the first
+    // and last changed row.
     std::vector<unsigned char> rowChanged = std::vector<unsigned char>(kHeight, 1);
+    std::vector<short> changedFrom = std::vector<short>(kHeight, 0);
+    std::vector<short> changedTo = std::vector<short>(kHeight, kWidth);
+    int changedTop = 0;
+    int changedBottom = kHeight - 1;
 
     int cursorX = 0;
     int cursorY = 0;
     WORD attribute = 0;  // attribute of the text written from now on
+    // The start of a UTF-8 character whose last bytes have not come yet
+    // (a key echoed byte by byte).
+    std::string partial;
 
     // The window: the part of the buffer the player's terminal shows.
     int windowLeft = 0;
@@ -59,6 +76,9 @@ Screen& screen();
 // the top left, the window keeping its size.
 void resetScreen(Screen& s);
 
+// Forgets what changed: the backend has drawn it.
+void screenDrawn(Screen& s);
+
 // The cell at (x, y); both must be inside the buffer.
 Cell cellAt(const Screen& s, int x, int y);
 
@@ -67,7 +87,8 @@ Cell cellAt(const Screen& s, int x, int y);
 // 0, '\t' writes blanks to the next multiple of 8, '\b' steps back one
 // cell (to the end of the row above from column 0). A line reaching the
 // right edge wraps; a write below the last row scrolls the buffer up. Text
-// is UTF-8; a byte that is not part of a valid sequence shows as U+FFFD.
+// is UTF-8, and a character may come split over several writes; a byte
+// that is not part of a valid sequence shows as U+FFFD.
 void screenWrite(Screen& s, std::string_view text);
 // Moves the cursor; a cell outside the buffer leaves it where it was.
 void screenSetCursor(Screen& s, int x, int y);

@@ -157,21 +157,36 @@ void renderConsole(Screen& s, ConsoleView& view, ConsoleFrame& frame) {
         renderNotice(view, frame);
         return;
     }
-    bool everything = !view.valid;
+    // After a window move every cell is looked at; otherwise only the
+    // changed columns of the changed rows.
+    bool everything =
+        !view.valid || view.windowLeft != s.windowLeft || view.windowTop != s.windowTop;
     if (!view.valid) {
         view.shown.assign(static_cast<std::size_t>(view.cols * view.rows), kUnknown);
         view.valid = true;
         view.notice = false;
     }
-    for (int r = 0; r < view.rows; ++r) {
+    view.windowLeft = s.windowLeft;
+    view.windowTop = s.windowTop;
+    const int cols = std::min(view.cols, s.windowCols);
+    int firstRow = everything ? 0 : std::max(0, s.changedTop - s.windowTop);
+    int lastRow =
+        everything ? view.rows - 1 : std::min(view.rows - 1, s.changedBottom - s.windowTop);
+    for (int r = firstRow; r <= lastRow; ++r) {
         int y = s.windowTop + r;
         bool inBuffer = r < s.windowRows && y < Screen::kHeight;
-        if (!everything && inBuffer && !s.rowChanged[static_cast<std::size_t>(y)]) continue;
+        std::size_t row = static_cast<std::size_t>(y);
+        if (!everything && (!inBuffer || !s.rowChanged[row])) continue;
+        int from = 0, to = view.cols;
+        if (!everything && s.rowFill[row] == Screen::kMixed) {
+            from = std::clamp(s.changedFrom[row] - s.windowLeft, 0, cols);
+            to = std::clamp(s.changedTo[row] - s.windowLeft, 0, cols);
+        }
         Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r * view.cols);
         // Each run of cells that differ becomes one write; cells that the
         // console already shows are left alone.
         ConsoleRun* run = nullptr;
-        for (int c = 0; c < view.cols; ++c) {
+        for (int c = from; c < to; ++c) {
             Cell want = wanted(s, c, r);
             if (shownRow[c] == want) {
                 run = nullptr;
@@ -185,7 +200,7 @@ void renderConsole(Screen& s, ConsoleView& view, ConsoleFrame& frame) {
             shownRow[c] = want;
         }
     }
-    std::fill(s.rowChanged.begin(), s.rowChanged.end(), 0);
+    screenDrawn(s);
     int x = std::clamp(s.cursorX - s.windowLeft, 0, view.cols - 1);
     int y = std::clamp(s.cursorY - s.windowTop, 0, view.rows - 1);
     frame.cursor = COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)};

@@ -25,7 +25,9 @@ struct ConsoleView {
     int rows = 0;
     bool valid = false;       // false: nothing is known, draw everything
     std::vector<Cell> shown;  // rows * cols cells
-    bool notice = false;      // the too-small notice is up
+    int windowLeft = 0;       // the buffer cell shown at the top left
+    int windowTop = 0;
+    bool notice = false;  // the too-small notice is up
 };
 
 // Cells side by side on one row, for one WriteConsoleOutputW.

@@ -205,7 +205,7 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     // faketime pins the start time only: the opening's waits are real.
     EXPECT_GE(openingSeconds, 13.7);
     EXPECT_EQ(g.screen.fg(0, kNameRow), 11);
-    std::size_t prompt = g.output.find("What's your name? ");
+    std::size_t prompt = g.output.find("What's your name?");
     ASSERT_NE(prompt, std::string::npos);
     EXPECT_EQ(g.output.substr(0, prompt).find("Zed"), std::string::npos);
     // The typed-ahead line is taken as the name and echoed after the prompt.

@@ -141,7 +141,8 @@ TEST(EndingVerdict, WinScreenLayoutAndColours) {
 }
 
 // The gravestone, shared by the verdict's loss and by bankruptcy.
-void expectGravestone(Session& s) {
+// `start`: where in the text the picture begins.
+void expectGravestone(Session& s, std::size_t start = 0) {
     VtScreen& screen = s.screen();
     EXPECT_EQ(columnSpan(screen, 0, kGraveRows), std::make_pair(8, 44));
     // The bird, perched on the stone.
@@ -170,7 +171,7 @@ void expectGravestone(Session& s) {
         expectRowColour(screen, r, 50, 15);
     }
 
-    const std::vector<std::string> lines = writtenLines(s.platform.text);
+    const std::vector<std::string> lines = writtenLines(s.platform.text.substr(start));
     for (int r = 0; r < kGraveRows; ++r) {
         EXPECT_GE(lines[r].size(), 46u) << "gravestone row " << r;
         EXPECT_LE(lines[r].size(), 50u) << "gravestone row " << r;
@@ -277,8 +278,9 @@ TEST(EndingLose, ShowsTheGravestoneAndEndsAfterAKey) {
     setCoord(100, 58);
     writeText("earlier");
     setCoord(0, 0);
+    const std::size_t start = s.platform.text.size();
     EXPECT_EQ(s.run([] { Lose(); }), 0);
-    expectGravestone(s);
+    expectGravestone(s, start);
 
     const std::vector<std::string> messages = {
         "   You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!",
@@ -286,7 +288,7 @@ TEST(EndingLose, ShowsTheGravestoneAndEndsAfterAKey) {
         "  Since you are so unlucky, we will not even let you play again!",
         "   If you really want to play again, then rerun the program!!!",
     };
-    const std::vector<std::string> lines = writtenLines(s.platform.text);
+    const std::vector<std::string> lines = writtenLines(s.platform.text.substr(start));
     VtScreen& screen = s.screen();
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(lines[kLoseMessageRow + i], messages[i]);

@@ -18,33 +18,16 @@ using Event = ScriptedPlatform::Event;
 constexpr int kTitleRows = 38;
 constexpr int kFrameRows = 42;
 
-// What clearScreen writes, taken from a throwaway session so a test can see
-// that each wait is followed by one.
-std::string clearBytes() {
-    Session probe;
-    clearScreen();
-    return probe.platform.output;
-}
-
-// The text of output[from, to) with the escape sequences taken out, cut into
-// its finished lines.
-std::vector<std::string> plainLines(const std::string& output, std::size_t from, std::size_t to) {
+// The game's text[from, to), cut into its finished lines.
+std::vector<std::string> plainLines(const std::string& text, std::size_t from, std::size_t to) {
     std::vector<std::string> lines;
     std::string line;
     for (std::size_t i = from; i < to; ++i) {
-        char c = output[i];
-        if (c == '\x1b') {
-            std::size_t j = i + 1;
-            if (j < to && output[j] == '[') {
-                ++j;
-                while (j < to && (output[j] < 0x40 || output[j] > 0x7e)) ++j;
-            }
-            i = j;
-        } else if (c == '\n') {
+        if (text[i] == '\n') {
             lines.push_back(line);
             line.clear();
         } else {
-            line += c;
+            line += text[i];
         }
     }
     return lines;
@@ -111,7 +94,6 @@ const std::vector<FrameCase> kExpectedFrames = {
 };
 
 TEST(OpeningScreens, WaitsComeInOrderEachFollowedByAClear) {
-    const std::string clear = clearBytes();
     Session s;
     ASSERT_EQ(s.run(showOpeningScreens), -1);
 
@@ -120,18 +102,26 @@ TEST(OpeningScreens, WaitsComeInOrderEachFollowedByAClear) {
     EXPECT_EQ(s.platform.sleeps(), expected);
     EXPECT_EQ(s.platform.sleptMs(), 13700);
 
+    // After each wait the screen is cleared: the next frame (and the done
+    // screen) starts at the top-left cell and nothing of the last one is left
+    // below it. Without the clear it would start on row 20 or 42, and the
+    // window would have scrolled down to follow it.
     const std::string& out = s.platform.output;
     VtScreen screen;
     std::size_t fed = 0;
-    for (std::size_t i = 0; i < s.platform.events.size(); ++i) {
+    for (std::size_t i = 1; i < s.platform.events.size(); ++i) {
         const Event& event = s.platform.events[i];
         ASSERT_EQ(event.kind, Event::Sleep) << "wait " << i;
-        ASSERT_EQ(out.compare(event.offset, clear.size(), clear), 0) << "no clear after wait " << i;
-        feedTo(screen, out, fed, event.offset + clear.size());
-        EXPECT_EQ(screen.dump(), "") << "after wait " << i;
+        feedTo(screen, out, fed, event.offset);
+        EXPECT_EQ(screen.row(0), "") << "at wait " << i;
+        EXPECT_NE(screen.row(1), "") << "title at wait " << i;
+        for (int r = kFrameRows; r < 60; ++r) EXPECT_EQ(screen.row(r), "") << "at wait " << i;
+        EXPECT_EQ(screen.cursorRow(), kFrameRows) << "at wait " << i;
     }
     // The done screen stays: nothing clears it.
-    EXPECT_EQ(out.find(clear, s.platform.events.back().offset + clear.size()), std::string::npos);
+    VtScreen& done = s.screen();
+    EXPECT_EQ(done.row(1), screen.row(1));
+    EXPECT_EQ(done.cursorRow(), 49);
 }
 
 TEST(OpeningScreens, RequestPictureStartsOnTheCursorRowOfStartUp) {
@@ -139,7 +129,7 @@ TEST(OpeningScreens, RequestPictureStartsOnTheCursorRowOfStartUp) {
         SCOPED_TRACE("start row " + std::to_string(startRow));
         Session s;
         for (int r = 0; r < startRow; ++r) writeText("a shell prompt and some old output\n");
-        const std::size_t before = s.platform.output.size();
+        const std::size_t before = s.platform.text.size();
         s.run(showOpeningScreens);
         const std::string& out = s.platform.output;
         ASSERT_FALSE(s.platform.events.empty());
@@ -169,7 +159,7 @@ TEST(OpeningScreens, RequestPictureStartsOnTheCursorRowOfStartUp) {
         EXPECT_EQ(screen.cursorCol(), 0);
         EXPECT_EQ(screen.cursorRow(), startRow + 20);
 
-        std::vector<std::string> lines = plainLines(out, before, wait.offset);
+        std::vector<std::string> lines = plainLines(s.platform.text, before, wait.textOffset);
         ASSERT_EQ(lines.size(), 20u);
         for (std::size_t r = 0; r < lines.size(); ++r) {
             EXPECT_GE(lines[r].size(), 63u) << "row " << r;
@@ -230,7 +220,6 @@ TEST(OpeningScreens, RequestFigurePartsKeepToTheirPlaces) {
 }
 
 TEST(OpeningScreens, EveryLoadingFrameFollowsItsTableRow) {
-    const std::string clear = clearBytes();
     Session s;
     s.run(showOpeningScreens);
     const std::string& out = s.platform.output;
@@ -244,7 +233,7 @@ TEST(OpeningScreens, EveryLoadingFrameFollowsItsTableRow) {
         const int number = static_cast<int>(k) + 1;
         SCOPED_TRACE("frame " + std::to_string(number));
         const Event& wait = s.platform.events[k + 1];
-        const std::size_t start = s.platform.events[k].offset + clear.size();
+        const std::size_t start = s.platform.events[k].textOffset;
         EXPECT_EQ(wait.ms, want.waitMs);
 
         feedTo(screen, out, fed, wait.offset);
@@ -276,7 +265,7 @@ TEST(OpeningScreens, EveryLoadingFrameFollowsItsTableRow) {
         EXPECT_EQ(screen.cursorRow(), kFrameRows);
 
         // Exactly 42 lines: the title block, then four full-width lines.
-        std::vector<std::string> lines = plainLines(out, start, wait.offset);
+        std::vector<std::string> lines = plainLines(s.platform.text, start, wait.textOffset);
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(kFrameRows));
         for (int r = 0; r < kTitleRows; ++r) {
             EXPECT_GE(lines[r].size(), 72u) << "title row " << r;
@@ -361,11 +350,10 @@ TEST(OpeningScreens, TitleBlockSplitsTheNameRoundALabelledLemon) {
 }
 
 TEST(OpeningScreens, DoneScreenBriefsInBrightGreenUnderTheTitle) {
-    const std::string clear = clearBytes();
     Session s;
     s.run(showOpeningScreens);
     const std::string& out = s.platform.output;
-    const std::size_t start = s.platform.events.back().offset + clear.size();
+    const std::size_t start = s.platform.events.back().textOffset;
 
     VtScreen first;  // the first loading frame, for its title block
     first.feed(std::string_view(out).substr(0, s.platform.events[1].offset));
@@ -386,7 +374,7 @@ TEST(OpeningScreens, DoneScreenBriefsInBrightGreenUnderTheTitle) {
         "because he's so excited someone's actually visiting his shop.",
         "              P.S. Lemonade cannot cost more than $1.00!!! ",
     };
-    std::vector<std::string> lines = plainLines(out, start, out.size());
+    std::vector<std::string> lines = plainLines(s.platform.text, start, s.platform.text.size());
     ASSERT_EQ(lines.size(), kTitleRows + briefing.size());
     EXPECT_EQ(lines[kTitleRows], briefing[0] + std::string(78 - briefing[0].size(), ' '));
     EXPECT_EQ(lines[kTitleRows + 1], briefing[1] + std::string(78 - briefing[1].size(), ' '));

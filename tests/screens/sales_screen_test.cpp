@@ -37,7 +37,7 @@ ScriptedPlatform::Event pauseOf(const ScriptedPlatform& platform) {
     for (const auto& e : platform.events)
         if (e.kind == ScriptedPlatform::Event::Pause) return e;
     ADD_FAILURE() << "the screen never paused";
-    return {ScriptedPlatform::Event::Pause, 0, 0};
+    return {ScriptedPlatform::Event::Pause, 0, 0, 0};
 }
 
 // Runs the screen on a yellow-on-black console with one key for its pause.
@@ -238,6 +238,7 @@ TEST(SalesScreen, TakesTheIngredientsOnlyAfterThePauseAndClear) {
     EXPECT_EQ(state.numLemons, 1.5);
     EXPECT_EQ(state.numWater, 0.25);
     EXPECT_EQ(state.numSugar, 0.85);
+    platform.draw();
     EXPECT_EQ(screenTextAt(platform.output, platform.output.size()), "");
 }
 

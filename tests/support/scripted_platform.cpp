@@ -33,13 +33,13 @@ int ScriptedPlatform::readByte() {
 
 int ScriptedPlatform::waitKey() {
     draw();
-    events.push_back({Event::Pause, 0, output.size()});
+    events.push_back({Event::Pause, 0, output.size(), text.size()});
     return readByte();
 }
 
 void ScriptedPlatform::sleepMs(int ms) {
     draw();
-    events.push_back({Event::Sleep, ms, output.size()});
+    events.push_back({Event::Sleep, ms, output.size(), text.size()});
 }
 
 void ScriptedPlatform::endProgram(int status) {

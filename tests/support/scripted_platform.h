@@ -21,10 +21,12 @@ class ScriptedPlatform : public Platform {
     // What happened at a blocking point, and where in the output it did.
     struct Event {
         enum Kind { Sleep, Pause } kind;
-        int ms;              // the wait, for Sleep
-        std::size_t offset;  // bytes written before it
+        int ms;                  // the wait, for Sleep
+        std::size_t offset;      // bytes of output before it
+        std::size_t textOffset;  // bytes of text before it
         bool operator==(const Event& other) const {
-            return kind == other.kind && ms == other.ms && offset == other.offset;
+            return kind == other.kind && ms == other.ms && offset == other.offset &&
+                   textOffset == other.textOffset;
         }
     };
 

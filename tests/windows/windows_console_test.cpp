@@ -126,6 +126,25 @@ TEST_F(Render, ShowsTheWindowWhereTheBufferHasScrolledIt) {
     EXPECT_EQ(frame.cursor.Y, 24);
 }
 
+TEST_F(Render, AWindowThatMovesShowsTheRowsThatMovedInto) {
+    for (int i = 0; i < 25; ++i) {
+        s.attribute = 0x07;
+        screenWrite(s, "row " + std::to_string(i) + (i < 24 ? "\n" : ""));
+    }
+    draw();
+    ASSERT_EQ(s.windowTop, 0);
+    EXPECT_EQ(console.row(24), L"row 24");
+    // One more line: the window moves down one row, the buffer's rows do
+    // not change, yet every row of the console shows another one.
+    screenWrite(s, "\nrow 25");
+    ASSERT_EQ(s.windowTop, 1);
+    draw();
+    for (int r = 0; r < 25; ++r)
+        EXPECT_EQ(console.row(r), L"row " + std::to_wstring(r + 1)) << "console row " << r;
+    // The cells both rows have in common ("row ") are not written again.
+    EXPECT_LT(console.writes, 80 * 25 + 25 * 3);
+}
+
 TEST_F(Render, ClearAfterAFullScreenRewritesOnlyWhatWasShown) {
     writeAt(0, 0, 0x0A, "Sales for the day:");
     writeAt(0, 1, 0x0A, "Income");

@@ -1,0 +1,155 @@
+// The terminal renderer: what a terminal shows after its bytes (read back
+// through libvterm), and that it sends only what changed.
+#include "console/ansi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/vt_screen.h"
+
+namespace {
+
+// A buffer, a renderer's view and an emulated terminal of one size.
+struct Rig {
+    Screen s;
+    TerminalView view;
+    VtScreen term;
+    std::string last;  // bytes of the last draw
+
+    Rig(int cols, int rows) : term(rows, cols) {
+        resetScreen(s);
+        screenResizeWindow(s, cols, rows);
+        forgetView(view, cols, rows);
+    }
+    void draw() {
+        last.clear();
+        renderScreen(s, view, last);
+        term.feed(last);
+    }
+    void write(WORD attr, const std::string& text) {
+        s.attribute = attr;
+        screenWrite(s, text);
+    }
+};
+
+TEST(Renderer, DrawsCellsColoursAndCursor) {
+    Rig r(200, 60);
+    r.write(14, "Hello\n");
+    screenSetCursor(r.s, 10, 3);
+    r.write(12, "red");
+    r.write(0x4E, "Y");  // yellow on red
+    r.draw();
+    EXPECT_EQ(r.term.row(0), "Hello");
+    EXPECT_EQ(r.term.fg(0, 0), 14);
+    EXPECT_EQ(r.term.text(10, 3, 3), "red");
+    EXPECT_EQ(r.term.fg(10, 3), 12);
+    EXPECT_EQ(r.term.fg(13, 3), 14);
+    EXPECT_EQ(r.term.bg(13, 3), 4);
+    EXPECT_EQ(r.term.bg(0, 0), 0);
+    EXPECT_EQ(r.term.cursorCol(), 14);
+    EXPECT_EQ(r.term.cursorRow(), 3);
+    // Beyond the buffer's 120 columns the terminal is black.
+    EXPECT_EQ(r.term.bg(150, 10), 0);
+}
+
+TEST(Renderer, SendsOnlyWhatChanged) {
+    Rig r(80, 24);
+    r.write(14, "Cash: 10.25\nStock: 3");
+    r.draw();
+    // Nothing changed: only the cursor, which is already in place.
+    r.draw();
+    EXPECT_EQ(r.last, "");
+    // The same text written again over itself changes nothing either.
+    screenSetCursor(r.s, 0, 0);
+    r.write(14, "Cash: 10.25");
+    screenSetCursor(r.s, 8, 1);
+    r.draw();
+    EXPECT_EQ(r.last, "") << "the cursor was already at (8,1)";
+    // One digit changes: one cell, reached with one cursor move (row 1 is
+    // the default), and the cursor is left just after it.
+    screenSetCursor(r.s, 9, 0);
+    r.write(14, "7");
+    r.draw();
+    EXPECT_EQ(r.last, "\x1b[;10H7");
+    EXPECT_EQ(r.term.row(0), "Cash: 10.75");
+}
+
+TEST(Renderer, ColourChangesUseTheShortestSgr) {
+    const struct {
+        WORD from, to;
+        std::string sgr;
+    } cases[] = {
+        {14, 12, "\x1b[91m"},       // foreground only
+        {14, 0x1E, "\x1b[44m"},     // background only
+        {14, 0x49, "\x1b[94;41m"},  // both
+        {14, 7, "\x1b[37m"},       {14, 8, "\x1b[90m"},
+    };
+    for (const auto& c : cases) {
+        Rig r(80, 24);
+        r.write(c.from, "a");
+        r.draw();
+        r.write(c.to, "b");
+        r.draw();
+        EXPECT_EQ(r.last, c.sgr + "b") << c.to;
+    }
+}
+
+TEST(Renderer, ShowsTheWindowOfTheBuffer) {
+    Rig r(80, 24);
+    for (int i = 0; i < 50; ++i) r.write(14, "row " + std::to_string(i) + "\n");
+    r.write(11, "prompt? ");
+    r.draw();
+    // The cursor is on row 50; the window shows rows 27 to 50.
+    EXPECT_EQ(r.term.row(0), "row 27");
+    EXPECT_EQ(r.term.row(22), "row 49");
+    EXPECT_EQ(r.term.row(23), "prompt?");
+    EXPECT_EQ(r.term.cursorRow(), 23);
+    EXPECT_EQ(r.term.cursorCol(), 8);
+    // Back to the top after a clear.
+    screenClear(r.s);
+    r.write(14, "fresh");
+    r.draw();
+    EXPECT_EQ(r.term.row(0), "fresh");
+    EXPECT_EQ(r.term.row(23), "");
+}
+
+TEST(Renderer, NoticeInATooSmallTerminalThenTheGameAgain) {
+    Rig r(60, 20);
+    r.write(14, "the game");
+    r.draw();
+    EXPECT_EQ(r.term.row(0), "Squeezeborough needs a terminal of at least 80x24; this one");
+    EXPECT_EQ(r.term.row(1), "is 60x20. Enlarge it to go on.");
+    EXPECT_EQ(r.term.fg(0, 0), -1) << "plain colours";
+    // The notice is sent once, not at every draw.
+    r.write(14, " goes on");
+    r.draw();
+    EXPECT_EQ(r.last, "");
+
+    // Enlarged: the whole window again, with what was written meanwhile.
+    VtScreen bigger(24, 80);  // the emulator cannot resize; read from a fresh one
+    forgetView(r.view, 80, 24);
+    screenResizeWindow(r.s, 80, 24);
+    std::string bytes;
+    renderScreen(r.s, r.view, bytes);
+    bigger.feed(bytes);
+    EXPECT_EQ(bigger.row(0), "the game goes on");
+    EXPECT_EQ(bigger.fg(0, 0), 14);
+    EXPECT_EQ(bigger.cursorCol(), 16);
+}
+
+TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
+    Rig r(80, 24);
+    Cell* row = r.s.cells.data();
+    r.s.rowFill[0] = Screen::kMixed;
+    row[0] = Cell{0x1B, 14};  // as if something raw had got into a cell
+    row[1] = Cell{0x9B, 14};
+    r.draw();
+    EXPECT_EQ(r.last.find('\x9b'), std::string::npos);
+    for (std::size_t at = r.last.find('\x1b'); at != std::string::npos;
+         at = r.last.find('\x1b', at + 1))
+        EXPECT_EQ(r.last[at + 1], '[') << "ESC that starts no sequence of ours at " << at;
+    EXPECT_EQ(r.term.text(0, 0, 2), "??");
+}
+
+}  // namespace
