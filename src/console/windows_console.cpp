@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kEndOfInput = 0x04;  // what the line editor takes as end of input
 constexpr char kKillLine = 0x15;    // Ctrl-U: the line editor empties the line
+constexpr int kNoByteYet = -2;      // a timed read that saw no byte in time
 constexpr WORD kNoticeAttribute = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
 // A cell that never matches a real one: everything is drawn.
@@ -280,6 +281,12 @@ WindowsConsolePlatform::WindowsConsolePlatform()
         SetConsoleActiveScreenBuffer(ours_);
         readSize();
         waitForRoom();
+    } else if (inputConsole_) {
+        // The player's typing is echoed where the player sees it, not into
+        // the redirected output.
+        echoConsole_ =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     }
 }
 
@@ -340,6 +347,8 @@ void WindowsConsolePlatform::restore() {
     SetConsoleCtrlHandler(onControl, FALSE);
     if (ours_ != INVALID_HANDLE_VALUE) CloseHandle(ours_);
     ours_ = INVALID_HANDLE_VALUE;
+    if (echoConsole_ != INVALID_HANDLE_VALUE) CloseHandle(echoConsole_);
+    echoConsole_ = INVALID_HANDLE_VALUE;
 }
 
 void WindowsConsolePlatform::draw() {
@@ -433,6 +442,55 @@ int WindowsConsolePlatform::waitKey() {
     keys_.pop_front();
     keyPos_ = 0;
     return at < key.bytes.size() ? static_cast<unsigned char>(key.bytes[at]) : 0x1B;
+}
+
+bool WindowsConsolePlatform::pipedInputWithin(DWORD ms) {
+    if (GetFileType(in_) != FILE_TYPE_PIPE) return true;
+    ULONGLONG deadline = GetTickCount64() + ms;
+    for (;;) {
+        DWORD available = 0;
+        // A broken pipe is the end of input, which the read then finds.
+        if (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr) || available > 0)
+            return true;
+        ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return false;
+        Sleep(static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 5)));
+    }
+}
+
+int WindowsConsolePlatform::readByteWithin(int ms) {
+    ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(ms, 0));
+    for (;;) {
+        while (!keys_.empty() && keyPos_ >= keys_.front().bytes.size()) {
+            keys_.pop_front();
+            keyPos_ = 0;
+        }
+        if (!keys_.empty()) return static_cast<unsigned char>(keys_.front().bytes[keyPos_++]);
+        if (inputEnded_) return -1;
+        ULONGLONG now = GetTickCount64();
+        DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+        if (inputConsole_) {
+            // Events that bring no bytes (a release, a resize) do not count.
+            if (!takeConsoleInput(left)) return kNoByteYet;
+            if (resized_) draw();
+        } else {
+            if (!pipedInputWithin(left)) return kNoByteYet;
+            takePipedInput();
+        }
+    }
+}
+
+void WindowsConsolePlatform::echo(std::string_view bytes) {
+    if (echoConsole_ == INVALID_HANDLE_VALUE || bytes.empty()) return;
+    int length =
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (length <= 0) return;
+    std::wstring text(static_cast<std::size_t>(length), L' ');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                        length);
+    DWORD written = 0;
+    // The console's processed output takes '\n' to column 0 of the next line.
+    WriteConsoleW(echoConsole_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 void WindowsConsolePlatform::sleepMs(int ms) {

@@ -87,6 +87,10 @@ class WindowsConsolePlatform : public Platform {
     TerminalSize terminalSize() const override;
     int readByte() override;
     int waitKey() override;
+    // The timed read and the echo beside a redirected output that the
+    // line editor takes keys with (the bytes of one key come together).
+    int readByteWithin(int ms);
+    void echo(std::string_view bytes);
     void sleepMs(int ms) override;
     long long calendarSeconds() override;
     [[noreturn]] void endProgram(int status) override;
@@ -104,6 +108,8 @@ class WindowsConsolePlatform : public Platform {
     bool takeConsoleInput(DWORD ms);
     // Reads piped input into the queue; false once it has ended.
     bool takePipedInput();
+    // Whether piped input has bytes to read within ms (a file always has).
+    bool pipedInputWithin(DWORD ms);
     // Makes sure the queue holds a key with bytes (or, with anyPress, any
     // key press); false once input has ended.
     bool haveKey(bool anyPress);
@@ -111,6 +117,7 @@ class WindowsConsolePlatform : public Platform {
     HANDLE in_;
     HANDLE out_;  // the player's own screen buffer
     HANDLE ours_ = INVALID_HANDLE_VALUE;
+    HANDLE echoConsole_ = INVALID_HANDLE_VALUE;  // the console, when output goes elsewhere
     bool outputConsole_;
     bool inputConsole_;
     bool restored_ = false;
