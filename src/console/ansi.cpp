@@ -1,6 +1,8 @@
 #include "console/ansi.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -10,6 +12,13 @@ constexpr Cell kUnknown{0xFFFFFFFF, 0xFFFF};
 constexpr int kLongestRewrite = 3;
 // Runs of blanks at least this long are erased with EL, not sent.
 constexpr int kShortestErase = 8;
+
+// A cell's eight bytes as one number: two cells compare in one step.
+std::uint64_t asWord(const Cell& c) {
+    std::uint64_t word;
+    std::memcpy(&word, &c, sizeof word);
+    return word;
+}
 
 void appendNumber(std::string& out, int n) {
     char digits[12];
@@ -297,11 +306,17 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
             std::fill(want.begin() + to, want.begin() + limit, outside);
         }
         auto same = [&](int c) {
-            const Cell& shown = shownRow[c];
+            Cell& shown = shownRow[c];
             const Cell& w = want[c];
-            if (shown.ch != w.ch) return false;
-            return shown.attr == w.attr ||
-                   (w.cleared && w.ch == U' ' && ((shown.attr ^ w.attr) & 0xF0) == 0);
+            if (asWord(shown) == asWord(w)) return true;
+            // A cleared cell shows only its background: a blank of that
+            // background already shows it. Noted as shown, the next look is
+            // quick; a blank the game writes still differs from it.
+            if (w.cleared && shown.ch == U' ' && ((shown.attr ^ w.attr) & 0xF0) == 0) {
+                shown = w;
+                return true;
+            }
+            return false;
         };
 
         // A row that ends in blanks of one colour (a cleared screen, a
@@ -312,7 +327,7 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         Cell blank = want[static_cast<std::size_t>(cols - 1)];
         if (to == cols && blank.ch == U' ' && (cols == view.cols || (blank.attr & 0xF0) == 0)) {
             int tail = cols;
-            while (tail > from && want[tail - 1] == blank) --tail;
+            while (tail > from && asWord(want[tail - 1]) == asWord(blank)) --tail;
             int first = -1, changed = 0;
             for (int c = tail; c < limit; ++c) {
                 if (same(c)) continue;
