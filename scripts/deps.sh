@@ -17,4 +17,4 @@ install_missing() {
 BUILD_PACKAGES=(cmake make g++ pkg-config)
 # dpkg-dev and file: CPack's dependency computation (dpkg-shlibdeps);
 # lintian: the package test.
-TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev faketime groff-base dpkg-dev file lintian)
+TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev faketime groff-base dpkg-dev file lintian valgrind)

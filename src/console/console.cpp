@@ -32,7 +32,7 @@ void writeText(std::string_view text) {
 }
 
 void clearScreen() {
-    screenClear(screen());
+    if (onScreen) screenClear(screen());  // piped text has nothing to clear
 }
 
 void pauseScreen() {
