@@ -15,4 +15,4 @@ install_missing() {
 }
 
 BUILD_PACKAGES=(cmake make g++ pkg-config)
-TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev faketime groff-base)
+TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev faketime groff-base clang libclang-rt-dev)
