@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "e2e/pty_game.h"
@@ -106,6 +107,10 @@ struct Ending {
     int sig;
     bool toTheJob;  // the whole process group, or the game's pid alone
 };
+
+void PrintTo(const Ending& ending, std::ostream* os) {
+    *os << ending.name;
+}
 
 const Ending kEndings[] = {
     {"KillPercentOne", SIGTERM, true},              // a shell's kill %1: SIGTERM, then SIGCONT
