@@ -1,6 +1,7 @@
 #include "console/ansi.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,15 @@ std::uint64_t asWord(const Cell& c) {
     std::memcpy(&word, &c, sizeof word);
     return word;
 }
+
+// The bits of a cell's word that a terminal shows: the character and the
+// attribute; of a cleared cell, the character and the background only.
+constexpr std::uint64_t maskOf(Cell c) {
+    return (std::uint64_t{c.ch} | std::uint64_t{c.attr} << 32);
+}
+static_assert(offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 4, "the word layout below");
+constexpr std::uint64_t kLooks[2] = {maskOf(Cell{0xFFFFFFFF, 0xFFFF}),
+                                     maskOf(Cell{0xFFFFFFFF, 0xFFF0})};
 
 void appendNumber(std::string& out, int n) {
     char digits[12];
@@ -306,17 +316,7 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
             std::fill(want.begin() + to, want.begin() + limit, outside);
         }
         auto same = [&](int c) {
-            Cell& shown = shownRow[c];
-            const Cell& w = want[c];
-            if (asWord(shown) == asWord(w)) return true;
-            // A cleared cell shows only its background: a blank of that
-            // background already shows it. Noted as shown, the next look is
-            // quick; a blank the game writes still differs from it.
-            if (w.cleared && shown.ch == U' ' && ((shown.attr ^ w.attr) & 0xF0) == 0) {
-                shown = w;
-                return true;
-            }
-            return false;
+            return ((asWord(shownRow[c]) ^ asWord(want[c])) & kLooks[want[c].cleared]) == 0;
         };
 
         // A row that ends in blanks of one colour (a cleared screen, a
@@ -327,7 +327,8 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         Cell blank = want[static_cast<std::size_t>(cols - 1)];
         if (to == cols && blank.ch == U' ' && (cols == view.cols || (blank.attr & 0xF0) == 0)) {
             int tail = cols;
-            while (tail > from && asWord(want[tail - 1]) == asWord(blank)) --tail;
+            while (tail > from && ((asWord(want[tail - 1]) ^ asWord(blank)) & kLooks[0]) == 0)
+                --tail;
             int first = -1, changed = 0;
             for (int c = tail; c < limit; ++c) {
                 if (same(c)) continue;
@@ -338,6 +339,8 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
                 writer.eraseToEnd(first, r, blank);
                 view.cellsSent += changed;
                 end = first;
+            } else if (changed == 0) {
+                end = tail;  // the blank end of the row is shown already
             }
         }
         for (int c = from; c < end;) {
