@@ -404,6 +404,7 @@ void discardLine() {
 }
 
 void takeKeyPress() {
+    // A byte held back from the last key is a press already made.
     int first = keys->heldByte != kNothingHeld ? std::exchange(keys->heldByte, kNothingHeld)
                                                : platform().waitKey();
     if (first >= 0) keyFrom(first);
