@@ -81,7 +81,7 @@ void waitForGroupStopped(pid_t group) {
 // (it adopts the game too, so the game's own status reaches us even if
 // faketime goes first). Never returns.
 [[noreturn]] void runShell(int slave, int reportFd, const std::string& fakeTime,
-                           bool takeTerminalOnStop) {
+                           bool takeTerminalOnStop, const std::string& outputPath) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -98,6 +98,11 @@ void waitForGroupStopped(pid_t group) {
         dup2(slave, STDIN_FILENO);
         dup2(slave, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
+        if (!outputPath.empty()) {
+            int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0) _exit(126);
+            dup2(out, STDOUT_FILENO);
+        }
         execGame(fakeTime);
     }
     setpgid(job, job);
@@ -231,7 +236,7 @@ std::string fakeTimeAt(long long epochSeconds) {
     return buf;
 }
 
-void startGame(PtyGame& g, const std::string& fakeTime) {
+void startGame(PtyGame& g, const std::string& fakeTime, const std::string& outputPath) {
     winsize size{};
     size.ws_row = kScreenRows;
     size.ws_col = kScreenCols;
@@ -264,7 +269,7 @@ void startGame(PtyGame& g, const std::string& fakeTime) {
     if (g.shell == 0) {
         close(pipeFds[0]);
         close(g.master);
-        runShell(g.slave, pipeFds[1], fakeTime, g.shellTakesTerminalOnStop);
+        runShell(g.slave, pipeFds[1], fakeTime, g.shellTakesTerminalOnStop, outputPath);
     }
     close(pipeFds[1]);
     g.reports = pipeFds[0];

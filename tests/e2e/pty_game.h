@@ -45,8 +45,9 @@ struct PtyGame {
 std::string fakeTimeAt(long long epochSeconds);
 
 // Starts the binary on a fresh terminal at the given fake start time;
-// returns once the game process is known.
-void startGame(PtyGame& g, const std::string& fakeTime);
+// returns once the game process is known. With an output path, standard
+// output goes to that file instead (input stays on the terminal).
+void startGame(PtyGame& g, const std::string& fakeTime, const std::string& outputPath = "");
 // Kills whatever is left of the run and closes the terminal.
 void closeGame(PtyGame& g);
 
