@@ -1,6 +1,9 @@
 #include "console/ansi.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -10,6 +13,22 @@ constexpr Cell kUnknown{0xFFFFFFFF, 0xFFFF};
 constexpr int kLongestRewrite = 3;
 // Runs of blanks at least this long are erased with EL, not sent.
 constexpr int kShortestErase = 8;
+
+// A cell's eight bytes as one number: two cells compare in one step.
+std::uint64_t asWord(const Cell& c) {
+    std::uint64_t word;
+    std::memcpy(&word, &c, sizeof word);
+    return word;
+}
+
+// The bits of a cell's word that a terminal shows: the character and the
+// attribute; of a cleared cell, the character and the background only.
+constexpr std::uint64_t maskOf(Cell c) {
+    return (std::uint64_t{c.ch} | std::uint64_t{c.attr} << 32);
+}
+static_assert(offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 4, "the word layout below");
+constexpr std::uint64_t kLooks[2] = {maskOf(Cell{0xFFFFFFFF, 0xFFFF}),
+                                     maskOf(Cell{0xFFFFFFFF, 0xFFF0})};
 
 void appendNumber(std::string& out, int n) {
     char digits[12];
@@ -133,6 +152,8 @@ struct Writer {
         std::fill(view.shown.begin() + y * view.cols + x, view.shown.begin() + (y + 1) * view.cols,
                   blank);
         view.rowFill[static_cast<std::size_t>(y)] = x == 0 ? blank.attr : -1;
+        int& shownTo = view.shownTo[static_cast<std::size_t>(y)];
+        shownTo = (blank.attr & 0xF0) == 0 ? std::min(shownTo, x) : view.cols;
     }
 
     // The cells [from, to) of row y, which all differ from what is shown.
@@ -151,6 +172,8 @@ struct Writer {
         }
         view.cellsSent += to - from;
         view.rowFill[static_cast<std::size_t>(y)] = -1;
+        int& shownTo = view.shownTo[static_cast<std::size_t>(y)];
+        shownTo = std::max(shownTo, to);
         // No wrap: in the last column the cursor stays put, where the next
         // character would overwrite; leave it unknown to be safe.
         view.cursorX = to < view.cols ? to : -1;
@@ -246,10 +269,13 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         view.shown.assign(cells, Cell{U' ', static_cast<WORD>(view.pen)});
         bool blackBeyond = (view.pen & 0xF0) == 0 || cols == view.cols;
         view.rowFill.assign(static_cast<std::size_t>(view.rows), blackBeyond ? view.pen : -1);
+        view.shownTo.assign(static_cast<std::size_t>(view.rows),
+                            (view.pen & 0xF0) == 0 ? 0 : view.cols);
         view.valid = true;
     } else if (view.shown.size() != cells) {
         view.shown.assign(cells, kUnknown);
         view.rowFill.assign(static_cast<std::size_t>(view.rows), -1);
+        view.shownTo.assign(static_cast<std::size_t>(view.rows), view.cols);
         beyond = everything = true;
     }
     view.windowLeft = s.windowLeft;
@@ -281,38 +307,41 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         }
         // To the row's end, and past the buffer's columns after an erase.
         const int limit = to < cols ? to : beyond ? view.cols : cols;
+        // The row is what was written up to `used`, then blanks of one
+        // colour (a lazily blank row is all blanks).
+        const WORD blankAttr = static_cast<WORD>(
+            fill == Screen::kMixed ? s.rowBlank[static_cast<std::size_t>(y)] : fill);
+        const Cell blank{U' ', blankAttr, true};
+        int used = from;
+        if (fill == Screen::kMixed)
+            used = std::clamp(s.rowUsed[static_cast<std::size_t>(y)] - s.windowLeft, from, to);
 
         Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r) * view.cols;
         if (!inBuffer) {
             std::fill(want.begin() + from, want.begin() + limit, outside);
-        } else if (fill == Screen::kMixed) {
-            const Cell* src = s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
-            std::copy(src + s.windowLeft + from, src + s.windowLeft + to, want.begin() + from);
-            std::fill(want.begin() + to, want.begin() + limit, outside);
         } else {
-            std::fill(want.begin() + from, want.begin() + to,
-                      Cell{U' ', static_cast<WORD>(fill), true});
+            const Cell* src = s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
+            std::copy(src + s.windowLeft + from, src + s.windowLeft + used, want.begin() + from);
+            std::fill(want.begin() + used, want.begin() + to, blank);
             std::fill(want.begin() + to, want.begin() + limit, outside);
         }
         auto same = [&](int c) {
-            const Cell& shown = shownRow[c];
-            const Cell& w = want[c];
-            if (shown.ch != w.ch) return false;
-            return shown.attr == w.attr ||
-                   (w.cleared && w.ch == U' ' && ((shown.attr ^ w.attr) & 0xF0) == 0);
+            return ((asWord(shownRow[c]) ^ asWord(want[c])) & kLooks[want[c].cleared]) == 0;
         };
 
-        // A row that ends in blanks of one colour (a cleared screen, a
-        // blanked line) has them erased with EL in that colour rather than
-        // sent one by one, when enough of them change. EL also blanks the
-        // columns beyond the buffer, which must then stay black.
-        int end = limit;
-        Cell blank = want[static_cast<std::size_t>(cols - 1)];
-        if (to == cols && blank.ch == U' ' && (cols == view.cols || (blank.attr & 0xF0) == 0)) {
-            int tail = cols;
-            while (tail > from && want[tail - 1] == blank) --tail;
+        // Past both what was written and what the terminal shows, both
+        // sides are blanks on black: nothing there to look at.
+        int lookTo = limit;
+        int& shownTo = view.shownTo[static_cast<std::size_t>(r)];
+        if ((blankAttr & 0xF0) == 0 || !inBuffer) lookTo = std::min(limit, std::max(used, shownTo));
+
+        // Blanks that replace enough shown text at the row's end are erased
+        // with EL in their colour rather than sent one by one. EL also
+        // blanks the columns beyond the buffer, which must then stay black.
+        int end = lookTo;
+        if (to == cols && (cols == view.cols || (blankAttr & 0xF0) == 0)) {
             int first = -1, changed = 0;
-            for (int c = tail; c < limit; ++c) {
+            for (int c = used; c < lookTo; ++c) {
                 if (same(c)) continue;
                 if (first < 0) first = c;
                 ++changed;
@@ -321,6 +350,8 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
                 writer.eraseToEnd(first, r, blank);
                 view.cellsSent += changed;
                 end = first;
+            } else if (changed == 0) {
+                end = used;  // the blank end of the row is shown already
             }
         }
         for (int c = from; c < end;) {

@@ -13,6 +13,7 @@ void markChanged(Screen& s, int y, int from = 0, int to = Screen::kWidth) {
     s.rowChanged[row] = 1;
     s.changedFrom[row] = static_cast<short>(std::min<int>(s.changedFrom[row], from));
     s.changedTo[row] = static_cast<short>(std::max<int>(s.changedTo[row], to));
+    s.rowUsed[row] = static_cast<short>(std::max<int>(s.rowUsed[row], to));
     s.changedTop = std::min(s.changedTop, y);
     s.changedBottom = std::max(s.changedBottom, y);
 }
@@ -29,6 +30,8 @@ Cell* materialise(Screen& s, int y) {
     if (fill != Screen::kMixed) {
         std::fill(row, row + Screen::kWidth, Cell{U' ', static_cast<WORD>(fill), true});
         s.rowFill[static_cast<std::size_t>(y)] = Screen::kMixed;
+        s.rowUsed[static_cast<std::size_t>(y)] = 0;
+        s.rowBlank[static_cast<std::size_t>(y)] = static_cast<WORD>(fill);
     }
     return row;
 }
@@ -46,6 +49,8 @@ void scrollUp(Screen& s) {
     std::memmove(s.cells.data(), s.cells.data() + Screen::kWidth,
                  sizeof(Cell) * Screen::kWidth * (Screen::kHeight - 1));
     std::copy(s.rowFill.begin() + 1, s.rowFill.end(), s.rowFill.begin());
+    std::copy(s.rowUsed.begin() + 1, s.rowUsed.end(), s.rowUsed.begin());
+    std::copy(s.rowBlank.begin() + 1, s.rowBlank.end(), s.rowBlank.begin());
     s.rowFill.back() = s.attribute;
     for (int y = 0; y < Screen::kHeight; ++y) markChanged(s, y);
 }

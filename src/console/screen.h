@@ -47,6 +47,10 @@ struct Screen {
 
     std::vector<Cell> cells = std::vector<Cell>(kWidth * kHeight);
     std::vector<int> rowFill = std::vector<int>(kHeight, 0);
+    // Of a materialised row, the end of what was written into it: from
+    // rowUsed on it holds only blanks of rowBlank, the fill it was given.
+    std::vector<short> rowUsed = std::vector<short>(kHeight, 0);
+    std::vector<WORD> rowBlank = std::vector<WORD>(kHeight, 0);
     // What changed since the backend last drew, which it resets: the rows,
     // each row's changed columns [changedFrom, changedTo), and the first
     // and last changed row.

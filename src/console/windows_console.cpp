@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kEndOfInput = 0x04;  // what the line editor takes as end of input
 constexpr char kKillLine = 0x15;    // Ctrl-U: the line editor empties the line
-constexpr int kNoByteYet = -2;      // a timed read that saw no byte in time
 constexpr WORD kNoticeAttribute = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
 // A cell that never matches a real one: everything is drawn.
@@ -109,6 +108,25 @@ bool isModifier(WORD vk) {
         default:
             return false;
     }
+}
+
+// What an xterm sends for a key without a character: the line editor
+// skips these, and the pause takes each as one key press.
+std::string_view keySequence(WORD vk) {
+    static constexpr struct {
+        WORD vk;
+        std::string_view bytes;
+    } kSequences[] = {
+        {VK_UP, "\x1b[A"},     {VK_DOWN, "\x1b[B"},  {VK_RIGHT, "\x1b[C"},   {VK_LEFT, "\x1b[D"},
+        {VK_HOME, "\x1b[H"},   {VK_END, "\x1b[F"},   {VK_INSERT, "\x1b[2~"}, {VK_DELETE, "\x1b[3~"},
+        {VK_PRIOR, "\x1b[5~"}, {VK_NEXT, "\x1b[6~"}, {VK_F1, "\x1bOP"},      {VK_F2, "\x1bOQ"},
+        {VK_F3, "\x1bOR"},     {VK_F4, "\x1bOS"},    {VK_F5, "\x1b[15~"},    {VK_F6, "\x1b[17~"},
+        {VK_F7, "\x1b[18~"},   {VK_F8, "\x1b[19~"},  {VK_F9, "\x1b[20~"},    {VK_F10, "\x1b[21~"},
+        {VK_F11, "\x1b[23~"},  {VK_F12, "\x1b[24~"},
+    };
+    for (const auto& key : kSequences)
+        if (key.vk == vk) return key.bytes;
+    return {};  // a press all the same, unless a modifier alone
 }
 
 // Cells of the row r of the console, as the game's window has them.
@@ -214,8 +232,6 @@ KeyBytes translateKey(const KEY_EVENT_RECORD& key, wchar_t& highSurrogate) {
     // key's release; every other key counts when it goes down.
     bool altCode = !key.bKeyDown && key.wVirtualKeyCode == VK_MENU && ch != 0;
     if (!key.bKeyDown && !altCode) return result;
-    result.press = !isModifier(key.wVirtualKeyCode) || altCode;
-    if (ch == 0) return result;
 
     std::string one;
     if (ch >= 0xD800 && ch <= 0xDBFF) {
@@ -226,7 +242,6 @@ KeyBytes translateKey(const KEY_EVENT_RECORD& key, wchar_t& highSurrogate) {
         if (highSurrogate == 0) return result;
         char32_t full = 0x10000 + ((static_cast<char32_t>(highSurrogate) - 0xD800) << 10) +
                         (static_cast<char32_t>(ch) - 0xDC00);
-        highSurrogate = 0;
         appendUtf8(one, full);
     } else if (ch == L'\r' || ch == L'\n') {
         one = "\r";
@@ -234,10 +249,13 @@ KeyBytes translateKey(const KEY_EVENT_RECORD& key, wchar_t& highSurrogate) {
         one = kKillLine;
     } else if (ch == 0x1A) {
         one = kEndOfInput;
-    } else {
+    } else if (ch != 0) {
         appendUtf8(one, ch);
+    } else {
+        one = std::string(keySequence(key.wVirtualKeyCode));
     }
     highSurrogate = 0;
+    result.press = !isModifier(key.wVirtualKeyCode) || altCode;
     for (WORD i = 0; i < std::max<WORD>(key.wRepeatCount, 1); ++i) result.bytes += one;
     return result;
 }
@@ -436,12 +454,14 @@ int WindowsConsolePlatform::readByte() {
 int WindowsConsolePlatform::waitKey() {
     draw();
     if (!haveKey(true)) return -1;
-    // One press, whatever bytes it gave: an arrow or F-key counts too.
-    KeyBytes key = std::move(keys_.front());
-    std::size_t at = keyPos_;
+    // The first byte of the press; the line editor takes the rest of its
+    // bytes with timed reads. A key that gives none (the Windows key, the
+    // menu key) is a press all the same.
+    const KeyBytes& key = keys_.front();
+    if (keyPos_ < key.bytes.size()) return static_cast<unsigned char>(key.bytes[keyPos_++]);
     keys_.pop_front();
     keyPos_ = 0;
-    return at < key.bytes.size() ? static_cast<unsigned char>(key.bytes[at]) : 0x1B;
+    return 0;
 }
 
 bool WindowsConsolePlatform::pipedInputWithin(DWORD ms) {

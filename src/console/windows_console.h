@@ -55,16 +55,17 @@ void renderConsole(Screen& s, ConsoleView& view, ConsoleFrame& frame);
 
 // One key event as the line editor takes it.
 struct KeyBytes {
-    std::string bytes;   // UTF-8 text or a control byte; empty for arrows and the like
+    std::string bytes;   // UTF-8 text, a control byte or an escape sequence
     bool press = false;  // a key the pause takes (modifier keys alone are not)
 };
 
-// Turns a key event into the bytes the Linux terminal would send for it:
-// characters as UTF-8, Enter as "\r", Backspace as 0x08, Ctrl-U as 0x15;
-// Esc empties the line (0x15), as in the Windows console's own line input,
-// and Ctrl-Z ends input (0x04) as Ctrl-D does. Keys without a character
-// give no bytes. A character beyond U+FFFF comes as two events;
-// highSurrogate keeps the first half between them.
+// Turns a key event into the bytes an xterm would send for it: characters
+// as UTF-8, Enter as "\r", Backspace as 0x08, Ctrl-U as 0x15, arrows,
+// Home, End, Insert, Delete, Page Up and Down and F1 to F12 as escape
+// sequences. Esc empties the line (0x15), as in the Windows console's own
+// line input, and Ctrl-Z ends input (0x04) as Ctrl-D does. A character
+// beyond U+FFFF comes as two events; highSurrogate keeps the first half
+// between them.
 KeyBytes translateKey(const KEY_EVENT_RECORD& key, wchar_t& highSurrogate);
 
 class WindowsConsolePlatform : public Platform {
@@ -87,10 +88,10 @@ class WindowsConsolePlatform : public Platform {
     TerminalSize terminalSize() const override;
     int readByte() override;
     int waitKey() override;
-    // The timed read and the echo beside a redirected output that the
-    // line editor takes keys with (the bytes of one key come together).
-    int readByteWithin(int ms);
-    void echo(std::string_view bytes);
+    // The bytes of one key come together, so the gap a timed read waits
+    // out is only ever the wait for the next key.
+    int readByteWithin(int ms) override;
+    void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
     long long calendarSeconds() override;
     [[noreturn]] void endProgram(int status) override;

@@ -1,7 +1,8 @@
-// Instructions per game day on a terminal, counted by callgrind: plays a
-// scripted game of the given number of days through the test platform
-// with instrumentation on only around the game, so the difference of two
-// runs of different lengths gives the cost of a day alone. Run it as
+// Instructions per game day, counted by callgrind: plays a scripted game
+// of the given number of days through the test platform on a 200 x 60
+// terminal (or, with PIPED set, with output piped) with instrumentation on
+// only around the game, so the difference of two runs of different lengths
+// gives the cost of a day alone. Run it as
 //   valgrind --tool=callgrind --instr-atstart=no squeeze_day_cost DAYS CLOCK
 #include <valgrind/callgrind.h>
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     for (int day = 0; day < days; ++day)
         keys += (day % 3 == 0 ? "1\n" : "0\n") + std::string("4\n2\n50\n ");
     keys += "n\n ";
-    ScriptedPlatform platform(keys, clock);
+    ScriptedPlatform platform(keys, clock, true, std::getenv("PIPED") == nullptr);
     installPlatform(platform);
     int status = -1;
     CALLGRIND_START_INSTRUMENTATION;

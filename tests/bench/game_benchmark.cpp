@@ -124,8 +124,6 @@ void Opening(benchmark::State& state) {
 }
 BENCHMARK(Opening)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(ThirtyDayGame)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 BENCHMARK_MAIN();

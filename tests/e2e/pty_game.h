@@ -46,6 +46,10 @@ struct PtyGame {
     std::string unfed;              // received but not yet shown on the screen
     VtScreen screen{kScreenRows, kScreenCols};
     bool heldCarriageReturn = false;  // a chunk ended on '\r'; its '\n' may follow
+    // Set before startGame: the stand-in shell takes the terminal back when
+    // its job stops, as a real shell does, so a stopped game is then in
+    // the background.
+    bool shellTakesTerminalOnStop = false;
     std::chrono::steady_clock::time_point started;
     Launcher launcher;
 };
@@ -54,8 +58,9 @@ struct PtyGame {
 std::string fakeTimeAt(long long epochSeconds);
 
 // Starts the binary on a fresh terminal at the given fake start time;
-// returns once the game process is known.
-void startGame(PtyGame& g, const std::string& fakeTime);
+// returns once the game process is known. With an output path, standard
+// output goes to that file instead (input stays on the terminal).
+void startGame(PtyGame& g, const std::string& fakeTime, const std::string& outputPath = "");
 // Kills whatever is left of the run and closes the terminal.
 void closeGame(PtyGame& g);
 
@@ -74,6 +79,13 @@ char processState(pid_t pid);
 // Waits until the game has ended and been reaped; returns its wait status
 // (-1 on timeout).
 int waitForEnd(PtyGame& g, double seconds);
+
+// Bytes typed but not yet read from the terminal.
+int pendingInput(const PtyGame& g);
+// What a shell does once the game is over: /bin/sh, started in dir on the
+// terminal, reads and runs whatever is left in the terminal's input, then
+// the "exit" typed after it. Returns whether it ended in time.
+bool shellRunsLeftoverInput(PtyGame& g, const std::string& dir, double seconds);
 
 termios currentModes(const PtyGame& g);
 bool sameModes(const termios& a, const termios& b);

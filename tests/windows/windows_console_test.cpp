@@ -233,8 +233,15 @@ TEST(Keys, EachKeyGivesTheBytesATerminalWouldSend) {
         {"e acute", key(0, 0xE9), "\xC3\xA9", true},
         {"euro sign", key(0, 0x20AC), "\xE2\x82\xAC", true},
         {"held key", key('X', L'x', true, 3), "xxx", true},
-        {"arrow", key(VK_UP, 0), "", true},
-        {"F1", key(VK_F1, 0), "", true},
+        {"Tab", key(VK_TAB, L'\t'), "\t", true},
+        {"arrow", key(VK_UP, 0), "\x1b[A", true},
+        {"left arrow", key(VK_LEFT, 0), "\x1b[D", true},
+        {"Delete", key(VK_DELETE, 0), "\x1b[3~", true},
+        {"F1", key(VK_F1, 0), "\x1bOP", true},
+        {"F12", key(VK_F12, 0), "\x1b[24~", true},
+        {"held arrow", key(VK_DOWN, 0, true, 2), "\x1b[B\x1b[B", true},
+        {"Windows key", key(VK_LWIN, 0), "", false},
+        {"menu key", key(VK_APPS, 0), "", true},
         {"Shift alone", key(VK_SHIFT, 0), "", false},
         {"Ctrl alone", key(VK_CONTROL, 0), "", false},
         {"Alt code on Alt's release", key(VK_MENU, 0xE4, false), "\xC3\xA4", true},
@@ -250,8 +257,11 @@ TEST(Keys, EachKeyGivesTheBytesATerminalWouldSend) {
 
 TEST(Keys, ACharacterBeyondU_FFFFComesFromItsTwoHalves) {
     wchar_t high = 0;
-    // U+1F34B, a lemon: D83C DF4B in UTF-16, F0 9F 8D 8B in UTF-8.
-    EXPECT_EQ(translateKey(key(0, 0xD83C), high).bytes, "");
+    // U+1F34B, a lemon: D83C DF4B in UTF-16, F0 9F 8D 8B in UTF-8. The
+    // first half is no key press of its own.
+    KeyBytes first = translateKey(key(0, 0xD83C), high);
+    EXPECT_EQ(first.bytes, "");
+    EXPECT_FALSE(first.press);
     EXPECT_EQ(translateKey(key(0, 0xDF4B), high).bytes, "\xF0\x9F\x8D\x8B");
     // A second half on its own gives nothing.
     EXPECT_EQ(translateKey(key(0, 0xDF4B), high).bytes, "");
