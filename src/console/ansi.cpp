@@ -117,6 +117,7 @@ struct Writer {
     // again than stepped over (CUF takes three bytes or more).
     bool rewriteGap(int x, int y) {
         const Cell* row = view.shown.data() + static_cast<std::size_t>(y * view.cols);
+        if (x > view.shownTo[static_cast<std::size_t>(y)]) return false;
         for (int c = view.cursorX; c < x; ++c)
             if (row[c].attr != view.pen || row[c].ch >= 0x80) return false;
         for (int c = view.cursorX; c < x; ++c) out += static_cast<char>(row[c].ch);
@@ -149,15 +150,25 @@ struct Writer {
         std::size_t before = out.size();
         out += "\x1b[K";
         control(before);
-        std::fill(view.shown.begin() + y * view.cols + x, view.shown.begin() + (y + 1) * view.cols,
-                  blank);
+        keepShown(y, x);
+        view.shownTo[static_cast<std::size_t>(y)] = x;
+        view.blankFrom[static_cast<std::size_t>(y)] = blank.attr;
         view.rowFill[static_cast<std::size_t>(y)] = x == 0 ? blank.attr : -1;
+    }
+
+    // Makes `shown` hold row y's cells up to column x, as the terminal
+    // shows them.
+    void keepShown(int y, int x) {
         int& shownTo = view.shownTo[static_cast<std::size_t>(y)];
-        shownTo = (blank.attr & 0xF0) == 0 ? std::min(shownTo, x) : view.cols;
+        if (x <= shownTo) return;
+        Cell* row = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
+        std::fill(row + shownTo, row + x, Cell{U' ', view.blankFrom[static_cast<std::size_t>(y)]});
+        shownTo = x;
     }
 
     // The cells [from, to) of row y, which all differ from what is shown.
     void cells(int from, int to, int y, const Cell* want) {
+        keepShown(y, to);
         moveTo(from, y);
         Cell* shown = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
         for (int x = from; x < to; ++x) {
@@ -172,8 +183,6 @@ struct Writer {
         }
         view.cellsSent += to - from;
         view.rowFill[static_cast<std::size_t>(y)] = -1;
-        int& shownTo = view.shownTo[static_cast<std::size_t>(y)];
-        shownTo = std::max(shownTo, to);
         // No wrap: in the last column the cursor stays put, where the next
         // character would overwrite; leave it unknown to be safe.
         view.cursorX = to < view.cols ? to : -1;
@@ -266,16 +275,17 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         std::size_t before = out.size();
         out += "\x1b[2J";
         writer.control(before);
-        view.shown.assign(cells, Cell{U' ', static_cast<WORD>(view.pen)});
+        view.shown.resize(cells);
         bool blackBeyond = (view.pen & 0xF0) == 0 || cols == view.cols;
         view.rowFill.assign(static_cast<std::size_t>(view.rows), blackBeyond ? view.pen : -1);
-        view.shownTo.assign(static_cast<std::size_t>(view.rows),
-                            (view.pen & 0xF0) == 0 ? 0 : view.cols);
+        view.shownTo.assign(static_cast<std::size_t>(view.rows), 0);
+        view.blankFrom.assign(static_cast<std::size_t>(view.rows), static_cast<WORD>(view.pen));
         view.valid = true;
     } else if (view.shown.size() != cells) {
         view.shown.assign(cells, kUnknown);
         view.rowFill.assign(static_cast<std::size_t>(view.rows), -1);
         view.shownTo.assign(static_cast<std::size_t>(view.rows), view.cols);
+        view.blankFrom.assign(static_cast<std::size_t>(view.rows), 0);
         beyond = everything = true;
     }
     view.windowLeft = s.windowLeft;
@@ -316,24 +326,28 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         if (fill == Screen::kMixed)
             used = std::clamp(s.rowUsed[static_cast<std::size_t>(y)] - s.windowLeft, from, to);
 
+        // Past both what was written and what the terminal shows, both
+        // sides are blanks of one background: nothing there to look at.
+        int lookTo = limit;
+        const int shownTo = view.shownTo[static_cast<std::size_t>(r)];
+        const WORD shownBlank = view.blankFrom[static_cast<std::size_t>(r)];
+        bool sameBlanks = (((inBuffer ? blankAttr : 0) ^ shownBlank) & 0xF0) == 0;
+        if (sameBlanks && (limit <= cols || (shownBlank & 0xF0) == 0))
+            lookTo = std::min(limit, std::max(used, shownTo));
+        writer.keepShown(r, lookTo);
+
         Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r) * view.cols;
         if (!inBuffer) {
-            std::fill(want.begin() + from, want.begin() + limit, outside);
+            std::fill(want.begin() + from, want.begin() + lookTo, outside);
         } else {
             const Cell* src = s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
             std::copy(src + s.windowLeft + from, src + s.windowLeft + used, want.begin() + from);
-            std::fill(want.begin() + used, want.begin() + to, blank);
-            std::fill(want.begin() + to, want.begin() + limit, outside);
+            std::fill(want.begin() + used, want.begin() + std::min(to, lookTo), blank);
+            if (lookTo > to) std::fill(want.begin() + to, want.begin() + lookTo, outside);
         }
         auto same = [&](int c) {
             return ((asWord(shownRow[c]) ^ asWord(want[c])) & kLooks[want[c].cleared]) == 0;
         };
-
-        // Past both what was written and what the terminal shows, both
-        // sides are blanks on black: nothing there to look at.
-        int lookTo = limit;
-        int& shownTo = view.shownTo[static_cast<std::size_t>(r)];
-        if ((blankAttr & 0xF0) == 0 || !inBuffer) lookTo = std::min(limit, std::max(used, shownTo));
 
         // Blanks that replace enough shown text at the row's end are erased
         // with EL in their colour rather than sent one by one. EL also

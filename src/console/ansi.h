@@ -26,8 +26,11 @@ struct TerminalView {
     // Per row: the attribute when the row is all blanks of it (and black
     // beyond the buffer's columns), else -1; lets blank rows be skipped.
     std::vector<int> rowFill;
-    // Per row: the column from which on the row shows only blanks on black.
+    // Per row: from column shownTo on, the row shows only blanks in
+    // blankFrom's colours; `shown` is not kept up to date there, so an
+    // erase need not touch every cell it blanks.
     std::vector<int> shownTo;
+    std::vector<WORD> blankFrom;
     int windowLeft = 0;  // the buffer cell shown at the top left
     int windowTop = 0;
     int pen = -1;  // attribute in force on the terminal, -1 when unknown
