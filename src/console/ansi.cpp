@@ -56,24 +56,11 @@ int backgroundCode(int attr) {
     return (bg & 8 ? 100 : 40) + ansiIndex(bg);  // 40-47, bright 100-107
 }
 
-void appendUtf8(std::string& out, char32_t ch) {
-    // Control characters never reach the terminal raw.
+// A cell's character for the terminal: control characters never reach it
+// raw.
+void appendShown(std::string& out, char32_t ch) {
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
+    appendUtf8(out, ch);
 }
 
 struct Writer {
@@ -177,7 +164,7 @@ struct Writer {
             if (c.ch >= 0x20 && c.ch < 0x7F) {
                 out += static_cast<char>(c.ch);
             } else {
-                appendUtf8(out, c.ch);
+                appendShown(out, c.ch);
             }
             shown[x] = c;
         }

@@ -80,6 +80,9 @@ Screen& screen();
 // the top left, the window keeping its size.
 void resetScreen(Screen& s);
 
+// Appends ch (up to U+10FFFF) to out in UTF-8.
+void appendUtf8(std::string& out, char32_t ch);
+
 // Forgets what changed: the backend has drawn it.
 void screenDrawn(Screen& s);
 
