@@ -160,13 +160,22 @@ void TerminalPlatform::readSize() {
 // terminal is enlarged, so the player does not miss the start. Keys typed
 // meanwhile are kept for the first prompt; Ctrl-D ends the game.
 void TerminalPlatform::waitForRoom() {
-    while (tooSmall(view_)) {
+    if (!tooSmall(view_)) return;
+    // The size is read at a draw, after SIGWINCH. Held off between that
+    // draw and the wait, so that a resize in between still wakes the wait.
+    sigset_t flagSignals, unblocked;
+    sigemptyset(&flagSignals);
+    sigaddset(&flagSignals, SIGWINCH);
+    sigaddset(&flagSignals, SIGCONT);
+    sigprocmask(SIG_BLOCK, &flagSignals, &unblocked);
+    for (;;) {
         draw();
+        if (!tooSmall(view_)) break;
         struct pollfd in {
             STDIN_FILENO, POLLIN, 0
         };
         // Without a keyboard to watch, only a signal can wake us.
-        int ready = poll(&in, inputTerminal_ ? 1 : 0, -1);
+        int ready = ppoll(&in, inputTerminal_ ? 1 : 0, nullptr, &unblocked);
         if (ready > 0 && (in.revents & (POLLIN | POLLHUP))) {
             char buf[256];
             ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
@@ -176,6 +185,7 @@ void TerminalPlatform::waitForRoom() {
             input_.append(buf, static_cast<std::size_t>(n));
         }
     }
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
 }
 
 void TerminalPlatform::restore() {
