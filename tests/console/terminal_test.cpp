@@ -565,6 +565,129 @@ TEST_F(TerminalPlatformOnPty, ResizeRepaintsTheWindowTheBufferGives) {
     EXPECT_EQ(t.notes, "q");
 }
 
+// A resize that comes the moment a repaint is out, as the job goes back
+// to waiting for a key, still gets its own repaint: none is lost until
+// the next key press.
+TEST_F(TerminalPlatformOnPty, ResizeRightAfterARepaintIsNotLost) {
+    start(t, 80, 24, [] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        writeFortyLines();
+        mark(terminal.readByte());
+    });
+    ASSERT_TRUE(repaintShows(t, 0, fortyLinesFrom(17, 24), 0, 23));
+    for (int round = 0; round < 20; ++round) {
+        std::size_t at = t.output.size();
+        resize(t, 100, 50);
+        ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(0, 50), 0, 40)) << "round " << round;
+        at = t.output.size();
+        resize(t, 80, 24);
+        ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(17, 24), 0, 23)) << "round " << round;
+    }
+    type(t, "q");
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+}
+
+// A job whose first draw is far more than the terminal takes in before
+// its reader reads: 200 rows of 120 cells in alternating colours, then a
+// long sleep. Returns once the job is stuck in the middle of writing it,
+// the test having read nothing.
+::testing::AssertionResult startStuckInADraw(Pty& t) {
+    start(t, 120, 200, [] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        for (int row = 0; row < 200; ++row)
+            for (int col = 0; col < 120; ++col) {
+                setForegroundColor(col % 2 == 0 ? fYELLOW : fBRIGHT_RED);
+                writeText(std::string(1, static_cast<char>('A' + row % 26)));
+            }
+        mark('W');
+        terminal.sleepMs(60000);
+    });
+    pollfd marked{t.marks, POLLIN, 0};
+    char note = 0;
+    if (poll(&marked, 1, 5000) != 1 || read(t.marks, &note, 1) != 1)
+        return ::testing::AssertionFailure() << "the job never came to its sleep";
+    t.notes += note;
+    int waiting = -1;
+    for (int i = 0; i < 100; ++i) {
+        usleep(20000);
+        int now = 0;
+        ioctl(t.master, FIONREAD, &now);
+        if (now > 0 && now == waiting) return ::testing::AssertionSuccess();
+        waiting = now;
+    }
+    return ::testing::AssertionFailure() << "the job's output never stopped";
+}
+
+// The rows of the big draw a window onto rows 151 to 200 shows, 100 wide.
+std::vector<std::string> bigDrawAt100x50() {
+    std::vector<std::string> rows;
+    for (int row = 151; row < 200; ++row)
+        rows.push_back(std::string(100, static_cast<char>('A' + row % 26)));
+    return padded(rows, 50);
+}
+
+// Where the last repaint begins: every repaint erases the screen first.
+std::size_t repaints(const Pty& t) {
+    std::size_t count = 0;
+    for (std::size_t at = t.output.find("\x1b[2J"); at != std::string::npos;
+         at = t.output.find("\x1b[2J", at + 1))
+        ++count;
+    return count;
+}
+
+// A resize while a draw is still being written gets its repaint at once,
+// not when the sleep after the draw is over.
+TEST_F(TerminalPlatformOnPty, ResizeDuringADrawIsRepaintedBeforeTheSleepEnds) {
+    ASSERT_TRUE(startStuckInADraw(t));
+    resize(t, 100, 50);
+    ASSERT_TRUE(waitFor(t, [&] { return repaints(t) == 2; })) << "no repaint after the resize";
+    // The cursor is at the start of row 200: the window shows rows 151 to 200.
+    ASSERT_TRUE(repaintShows(t, t.output.rfind("\x1b[2J"), bigDrawAt100x50(), 0, 49));
+    EXPECT_EQ(t.notes, "W");
+    kill(t.job, SIGTERM);
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+}
+
+// Ctrl-Z while a draw is still being written: the draw is finished on the
+// game's screen, the job stops with the shell's screen untouched, and
+// SIGCONT brings the game's screen back at once, whole.
+TEST_F(TerminalPlatformOnPty, CtrlZDuringADrawLeavesTheShellsScreenAlone) {
+    ASSERT_TRUE(startStuckInADraw(t));
+    type(t, std::string(1, kCtrlZ));
+    ASSERT_TRUE(waitFor(t, [&] { return t.status != -1 && WIFSTOPPED(t.status); }));
+    drain(t, 0.05);
+    {
+        VtScreen screen(200, 120);
+        screen.enableAlternateScreen();
+        screen.feed(t.output);
+        EXPECT_FALSE(screen.onAlternateScreen());
+        EXPECT_EQ(rowsOf(screen), padded({kShellLine}, 200)) << dump(screen);
+        EXPECT_TRUE(sameModes(modesOf(t), t.before));
+    }
+    resize(t, 100, 50);  // while stopped: the shell's, not the job's
+    kill(t.job, SIGCONT);
+    ASSERT_TRUE(waitFor(t, [&] { return repaints(t) == 2; })) << "no repaint after SIGCONT";
+    ASSERT_TRUE(repaintShows(t, t.output.rfind("\x1b[2J"), bigDrawAt100x50(), 0, 49));
+    VtScreen screen(50, 100);
+    screen.enableAlternateScreen();
+    screen.feed(t.output);
+    EXPECT_TRUE(screen.onAlternateScreen());
+    EXPECT_EQ(rowsOf(screen), bigDrawAt100x50());
+    EXPECT_TRUE(waitFor(t, [&] { return gameModes(modesOf(t)); }));
+
+    // Nothing of the game went to the shell's screen meanwhile.
+    kill(t.job, SIGTERM);
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    drain(t, 0.05);
+    VtScreen after(50, 100);
+    after.enableAlternateScreen();
+    after.feed(t.output);
+    EXPECT_FALSE(after.onAlternateScreen());
+    EXPECT_EQ(rowsOf(after), padded({kShellLine}, 50)) << dump(after);
+}
+
 // Started in a terminal too small, the platform shows the notice and
 // returns only once the terminal is large enough; keys typed meanwhile are
 // kept for the first reads.
