@@ -253,7 +253,7 @@ TEST_F(Window, TooSmallShowsTheNoticeUntilEnlargedAndResizesRepaint) {
     ASSERT_TRUE(waitUntil(
         g, [&] { return g.screen.cursorCol() == kNamePromptLength; }, kStep));
     const std::vector<std::string> at200x60 = rows(g);
-    EXPECT_EQ(at200x60[49 - 1], "              P.S. Lemonade cannot cost more than $1.00!!!");
+    EXPECT_EQ(at200x60[48], "              P.S. Lemonade cannot cost more than $1.00!!!");
 
     resizeTerminal(g, 80, 24);
     EXPECT_TRUE(showsExactly(kNamePromptAt80x24, kNamePromptLength, 23));
