@@ -16,5 +16,10 @@ install_missing() {
 
 BUILD_PACKAGES=(cmake make g++ pkg-config)
 # dpkg-dev and file: CPack's dependency computation (dpkg-shlibdeps);
-# lintian: the package test.
-TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev faketime groff-base dpkg-dev file lintian)
+# lintian: the package test; clang and its runtimes: the fuzz target;
+# valgrind: the instruction count of the benchmark (and its header).
+TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev faketime groff-base dpkg-dev file lintian
+               clang libclang-rt-dev valgrind)
+# The Windows build and its tests: the cross-compiler and Wine to run the
+# .exe (the tests call Wine as /usr/lib/wine/wine64, where Debian puts it).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)

@@ -1,8 +1,14 @@
 #include <cstdio>
 
 #include "cli.h"
-#include "console/terminal.h"
 #include "driver.h"
+#ifdef _WIN32
+#include "console/windows_console.h"
+using RealPlatform = WindowsConsolePlatform;
+#else
+#include "console/terminal.h"
+using RealPlatform = TerminalPlatform;
+#endif
 
 int main(int argc, char* argv[]) {
     // Options are settled before the terminal is taken over, so --help and
@@ -18,7 +24,7 @@ int main(int argc, char* argv[]) {
         }
         return command.status;
     }
-    TerminalPlatform terminal;  // gives the terminal back on every way out
-    installPlatform(terminal);
+    RealPlatform console;  // gives the terminal or console back on every way out
+    installPlatform(console);
     return runProgram();
 }

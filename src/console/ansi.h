@@ -13,20 +13,36 @@
 constexpr int kMinTerminalCols = 80;
 constexpr int kMinTerminalRows = 24;
 
+// The notice shown instead of the game in a smaller terminal (or console
+// window) of cols x rows, broken at blanks into lines that fit it.
+std::vector<std::string> tooSmallNotice(int cols, int rows);
+
 // What the terminal shows, as far as the renderer knows.
 struct TerminalView {
     int cols = 0;  // the terminal's size
     int rows = 0;
     bool valid = false;       // false: nothing is known, draw everything
     std::vector<Cell> shown;  // rows * cols cells
-    int windowLeft = 0;       // the buffer cell shown at the top left
+    // Per row: the attribute when the row is all blanks of it (and black
+    // beyond the buffer's columns), else -1; lets blank rows be skipped.
+    std::vector<int> rowFill;
+    // Per row: from column shownTo on, the row shows only blanks in
+    // blankFrom's colours; `shown` is not kept up to date there, so an
+    // erase need not touch every cell it blanks.
+    std::vector<int> shownTo;
+    std::vector<WORD> blankFrom;
+    int windowLeft = 0;  // the buffer cell shown at the top left
     int windowTop = 0;
     int pen = -1;  // attribute in force on the terminal, -1 when unknown
     int cursorX = -1;
     int cursorY = -1;     // -1 when unknown
     bool notice = false;  // the too-small notice is up
 
-    // Counts for the benchmark: cells sent and the bytes of everything else.
+    std::vector<Cell> scratch;  // one row of the window, reused
+
+    // Counts for the benchmark: cells changed on the terminal (sent one by
+    // one or erased in a run) and the bytes of cursor moves, colour changes
+    // and erasing.
     long long cellsSent = 0;
     long long controlBytes = 0;
 };

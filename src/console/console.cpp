@@ -10,6 +10,7 @@
 namespace {
 Platform* current = nullptr;
 bool onScreen = false;  // output goes to the console buffer, not as text
+int echoedColumn = 0;   // where the platform's echo stands, when it is used
 }  // namespace
 
 Platform& platform() {
@@ -24,6 +25,7 @@ void installPlatform(Platform& p) {
     screenResizeWindow(screen(), size.cols, size.rows);
     resetColorState();
     resetKeyboard();
+    echoedColumn = 0;
 }
 
 void writeText(std::string_view text) {
@@ -31,14 +33,38 @@ void writeText(std::string_view text) {
     platform().write(text);
 }
 
+void echoText(std::string_view text) {
+    if (onScreen) {
+        screenWrite(screen(), text);
+        return;
+    }
+    platform().echo(text);
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\n' || c == '\r') {
+            echoedColumn = 0;
+        } else if (c == '\b') {
+            if (echoedColumn > 0) --echoedColumn;
+        } else if (c == '\t') {
+            echoedColumn += 8 - echoedColumn % 8;
+        } else if ((byte & 0xC0) != 0x80) {  // a UTF-8 character counts once
+            ++echoedColumn;
+        }
+    }
+}
+
+int echoColumn() {
+    return onScreen ? screen().cursorX : echoedColumn;
+}
+
 void clearScreen() {
-    screenClear(screen());
+    if (onScreen) screenClear(screen());  // piped text has nothing to clear
 }
 
 void pauseScreen() {
     writeText("Press any key to continue . . . ");
     // Piped input has no keyboard to wait for.
-    if (platform().inputIsTerminal()) platform().waitKey();
+    if (platform().inputIsTerminal()) takeKeyPress();
     writeText("\n");
 }
 

@@ -7,6 +7,13 @@
 // next row.
 void writeText(std::string_view text);
 
+// The player's typing as the line editor echoes it: into the console
+// buffer at the cursor on a terminal, else to the platform's echo (the
+// controlling terminal). Never part of the game's text.
+void echoText(std::string_view text);
+// The column the next echoed character takes, for the width of a Tab.
+int echoColumn();
+
 // Blanks the screen and puts the cursor at column 0, row 0; the colours in
 // force stay.
 void clearScreen();

@@ -1,7 +1,12 @@
 #include "console/input.h"
 
+#include <algorithm>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <streambuf>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/platform.h"
@@ -10,101 +15,315 @@ namespace {
 
 constexpr int kCtrlD = 0x04;
 constexpr int kBackspace = 0x08;
+constexpr int kTab = 0x09;
 constexpr int kCtrlU = 0x15;
 constexpr int kEscape = 0x1b;
 constexpr int kDelete = 0x7f;
+constexpr int kNothingHeld = -3;
 
-bool isUtf8Continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+// Piped input reaches the stream in pieces of at most this many bytes.
+constexpr std::size_t kPieceBytes = 256;
+// An escape sequence is taken whole, but only this much of it is kept.
+constexpr std::size_t kMaxKeyBytes = 16;
+// Significant digits a decimal number keeps. Deciding how a double rounds
+// never needs more than 767; a nonzero digit past them only counts as one.
+constexpr std::size_t kSignificantDigits = 800;
+// Far past where any double overflows or underflows.
+constexpr long long kExponentLimit = 1000000000;
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+bool isContinuation(int byte) {
+    return (byte & 0xC0) == 0x80;
 }
 
-// Removes the last character (all bytes of a UTF-8 sequence) from the line
-// and from the screen.
-void eraseLastCharacter(std::string& line) {
-    while (!line.empty() && isUtf8Continuation(line.back())) line.pop_back();
-    if (line.empty()) return;
-    line.pop_back();
-    writeText("\b \b");
+// Length of the UTF-8 sequence a lead byte starts; 1 for a byte that
+// starts none.
+int sequenceLength(int lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
 }
 
-// Skips the rest of an escape sequence (arrow keys and the like), so that
-// its bytes do not land in the line.
-void skipEscapeSequence() {
-    int c = platform().readByte();
-    if (c != '[' && c != 'O') return;
-    do {
-        c = platform().readByte();
-    } while (c >= 0 && !(c >= 0x40 && c <= 0x7e));
-}
-
-// One line from the keyboard, edited and echoed as the player types it.
-// Returns the line with its '\n', or an empty string once input has ended.
-std::string editLine() {
-    std::string line;
-    for (;;) {
-        int c = platform().readByte();
-        if (c < 0) return line;  // input gone mid-line: hand over what there is
-        if (c == '\n' || c == '\r') {
-            writeText("\n");
-            line += '\n';
-            return line;
-        }
-        if (c == kCtrlD) {
-            if (line.empty()) return line;  // Ctrl-D on an empty line: end of input
-            continue;
-        }
-        if (c == kDelete || c == kBackspace) {
-            eraseLastCharacter(line);
-        } else if (c == kCtrlU) {
-            while (!line.empty()) eraseLastCharacter(line);
-        } else if (c == kEscape) {
-            skipEscapeSequence();
-        } else if (c >= 0x20) {
-            line += static_cast<char>(c);
-            writeText(std::string_view(&line.back(), 1));
-        }
+// The length of the valid UTF-8 sequence at the front of text (with its
+// code point in ch), or 0 when it does not start with one: a stray or
+// missing continuation byte, an overlong form, a surrogate, past U+10FFFF.
+std::size_t validSequence(std::string_view text, char32_t& ch) {
+    auto lead = static_cast<unsigned char>(text[0]);
+    auto length = static_cast<std::size_t>(sequenceLength(lead));
+    if (length == 1 || text.size() < length) return 0;
+    ch = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        auto next = static_cast<unsigned char>(text[i]);
+        if (!isContinuation(next)) return 0;
+        ch = (ch << 6) | (next & 0x3F);
     }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ch < kSmallest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+    return length;
 }
 
-// One line of piped input as it stands, or empty at its end.
-std::string plainLine() {
-    std::string line;
-    for (int c; (c = platform().readByte()) >= 0;) {
-        line += static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    return line;
-}
-
-// Hands the stream one line at a time; once input has ended it stays ended.
+// Hands the stream its input a piece at a time; once input has ended it
+// stays ended.
 class KeyboardBuffer : public std::streambuf {
+  public:
+    std::size_t highWater = 0;
+
   protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        if (ended_) return traits_type::eof();
-        line_ = platform().inputIsTerminal() ? editLine() : plainLine();
-        if (line_.empty()) {
-            ended_ = true;
-            return traits_type::eof();
-        }
-        setg(line_.data(), line_.data(), line_.data() + line_.size());
-        return traits_type::to_int_type(*gptr());
-    }
+    int_type underflow() override;
 
   private:
-    std::string line_;
+    std::string piece_;
     bool ended_ = false;
 };
 
 struct Keyboard {
     KeyboardBuffer buffer;
     std::istream stream{&buffer};
+    // A byte read with a key that turned out to start the next one.
+    int heldByte = kNothingHeld;
 };
 std::unique_ptr<Keyboard> keys = std::make_unique<Keyboard>();
+
+int nextByte() {
+    if (keys->heldByte != kNothingHeld) return std::exchange(keys->heldByte, kNothingHeld);
+    return platform().readByte();
+}
+
+// The next byte if it comes with the ones before it.
+int nextByteSoon() {
+    if (keys->heldByte != kNothingHeld) return std::exchange(keys->heldByte, kNothingHeld);
+    return platform().readByteWithin(kKeyGapMs);
+}
+
+// Keeps a byte for the next key; the end of input or a quiet keyboard
+// needs no keeping.
+void holdBack(int byte) {
+    if (byte >= 0) keys->heldByte = byte;
+}
+
+// The continuation bytes of the character that lead starts.
+void completeCharacter(std::string& key, int lead) {
+    for (int i = 1; i < sequenceLength(lead); ++i) {
+        int byte = nextByteSoon();
+        if (byte < 0 || !isContinuation(byte)) {
+            holdBack(byte);  // a broken character: its lead is a key alone
+            return;
+        }
+        key += static_cast<char>(byte);
+    }
+}
+
+// The rest of a CSI (ESC [) or SS3 (ESC O) sequence: parameter and
+// intermediate bytes up to a final byte from @ to ~. The Linux console's
+// F1 to F5 (ESC [ [ A to E) have one byte more.
+void completeSequence(std::string& key, int introducer) {
+    bool first = true;
+    for (;;) {
+        int byte = nextByteSoon();
+        if (byte < 0x20 || byte > 0x7e) {
+            holdBack(byte);  // cut short: what came is the key
+            return;
+        }
+        if (key.size() < kMaxKeyBytes) key += static_cast<char>(byte);
+        if (first && introducer == '[' && byte == '[') {
+            int final = nextByteSoon();
+            if (final >= 0x40 && final <= 0x7e) return;
+            holdBack(final);
+            return;
+        }
+        first = false;
+        if (byte >= 0x40) return;
+    }
+}
+
+// What follows an Esc in the same breath: an escape sequence, or Alt with
+// a key. An Esc with nothing after it, or before a control key such as
+// Enter, is a key alone.
+void completeEscape(std::string& key) {
+    int byte = nextByteSoon();
+    if (byte == kEscape) {  // Alt with a key that sends an escape sequence itself
+        key += static_cast<char>(byte);
+        byte = nextByteSoon();
+    }
+    if (byte < 0x20 || byte == kDelete) {
+        holdBack(byte);
+        return;
+    }
+    key += static_cast<char>(byte);
+    if (byte == '[' || byte == 'O') {
+        completeSequence(key, byte);
+    } else {
+        completeCharacter(key, byte);
+    }
+}
+
+// One key press that starts with first: a character (a whole UTF-8
+// sequence, or one byte that starts none), a control key, or an escape
+// sequence.
+std::string keyFrom(int first) {
+    std::string key(1, static_cast<char>(first));
+    if (first == kEscape) {
+        completeEscape(key);
+    } else {
+        completeCharacter(key, first);
+    }
+    return key;
+}
+
+// One character typed into the line, and the cells its echo took.
+struct Typed {
+    unsigned char bytes;
+    unsigned char cells;
+};
+
+// Takes the last character off the line and off the screen.
+void eraseLast(std::string& line, std::vector<Typed>& typed, int& column) {
+    if (typed.empty()) return;
+    Typed last = typed.back();
+    typed.pop_back();
+    line.resize(line.size() - last.bytes);
+    column -= last.cells;
+    for (int i = 0; i < last.cells; ++i) echoText("\b \b");
+}
+
+// One line from the keyboard, edited and echoed as the player types it.
+// Returns the line with its '\n', or what there is once input has ended
+// (empty: the end of input).
+std::string editLine() {
+    std::string line;
+    std::vector<Typed> typed;
+    int column = echoColumn();  // a Tab's width depends on where it lands
+    for (;;) {
+        int first = nextByte();
+        if (first < 0) return line;  // input gone mid-line: hand over what there is
+        std::string key = keyFrom(first);
+        if (first == kEscape) continue;  // arrows, function keys, Alt keys, a lone Esc
+        if (first == '\n' || first == '\r') {
+            echoText("\n");
+            line += '\n';
+            return line;
+        }
+        if (first == kCtrlD) {
+            if (line.empty()) return line;  // Ctrl-D on an empty line: end of input
+        } else if (first == kDelete || first == kBackspace) {
+            eraseLast(line, typed, column);
+        } else if (first == kCtrlU) {
+            while (!typed.empty()) eraseLast(line, typed, column);
+        } else if ((first >= 0x20 || first == kTab) &&
+                   typed.size() < static_cast<std::size_t>(kMaxLineChars)) {
+            int cells = first == kTab ? 8 - column % 8 : 1;
+            line += key;
+            typed.push_back(
+                {static_cast<unsigned char>(key.size()), static_cast<unsigned char>(cells)});
+            column += cells;
+            echoText(visibleText(key));
+        }
+    }
+}
+
+// The next piece of piped input as it stands, up to and with a line
+// break; empty at its end. A CR just before a line break is dropped, as
+// a text-mode console runtime drops it.
+std::string plainPiece() {
+    std::string piece;
+    while (piece.size() < kPieceBytes) {
+        int c = nextByte();
+        if (c < 0) break;
+        if (c == '\r') {
+            int after = nextByte();
+            if (after == '\n') {
+                c = '\n';
+            } else {
+                holdBack(after);
+            }
+        }
+        piece += static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    return piece;
+}
+
+KeyboardBuffer::int_type KeyboardBuffer::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (ended_) return traits_type::eof();
+    piece_ = platform().inputIsTerminal() ? editLine() : plainPiece();
+    if (piece_.empty()) {
+        ended_ = true;
+        return traits_type::eof();
+    }
+    highWater = std::max(highWater, piece_.capacity());
+    setg(piece_.data(), piece_.data(), piece_.data() + piece_.size());
+    return traits_type::to_int_type(*gptr());
+}
 
 // A failed read at the end of input ends the game in order.
 void endIfInputEnded() {
     if (keyboard().fail() && keyboard().eof()) endProgram(0);
+}
+
+// A decimal number as `>> double` reads it, from in's buffer: the same
+// characters taken (a sign, digits with at most one '.', then an 'e' or
+// 'E' with an optional sign and digits once a digit has been seen), boiled
+// down to "0.<digits>e<exponent>", which converts to the same value: the
+// significant digits, the last one standing for any nonzero digit beyond
+// them, and the decimal exponent. A text that is no number stays one that
+// does not convert. atEnd tells whether the input ended inside it.
+std::string scanDecimal(std::streambuf& in, bool& atEnd) {
+    std::string token;
+    std::string digits;
+    bool anyDigit = false, foundPoint = false, foundExponent = false, exponentDigits = false;
+    bool sticky = false;       // a nonzero digit past the kept ones
+    long long pointShift = 0;  // the decimal exponent of 0.<digits>
+    long long exponent = 0;    // the digits after the 'e'
+    char exponentSign = 0;
+    int c = in.sgetc();
+    if (c == '+' || c == '-') {
+        token += static_cast<char>(c);
+        c = in.snextc();
+    }
+    while (c != std::char_traits<char>::eof()) {
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            if (foundExponent) {
+                exponentDigits = true;
+                exponent = std::min(exponent * 10 + (c - '0'), kExponentLimit);
+            } else if (digits.empty() && c == '0') {
+                if (foundPoint) --pointShift;  // 0.0001: zeros before the first digit
+            } else {
+                if (digits.size() < kSignificantDigits) {
+                    digits += static_cast<char>(c);
+                } else if (c != '0') {
+                    sticky = true;
+                }
+                if (!foundPoint) ++pointShift;
+            }
+        } else if (c == '.' && !foundPoint && !foundExponent) {
+            foundPoint = true;
+        } else if ((c == 'e' || c == 'E') && !foundExponent && anyDigit) {
+            foundExponent = true;
+            c = in.snextc();
+            if (c != '+' && c != '-') continue;
+            exponentSign = static_cast<char>(c);
+        } else {
+            break;
+        }
+        c = in.snextc();
+    }
+    atEnd = c == std::char_traits<char>::eof();
+    if (!anyDigit) return token + ".";  // a sign or a point alone is no number
+    if (digits.empty()) {
+        token += "0";
+    } else {
+        token += "0." + digits + (sticky ? "1" : "");
+    }
+    if (foundExponent && !exponentDigits)
+        return token + "e" + std::string(exponentSign ? 1 : 0, exponentSign);
+    long long total =
+        digits.empty() ? 0 : pointShift + (exponentSign == '-' ? -exponent : exponent);
+    total = std::clamp(total, -kExponentLimit, kExponentLimit);
+    return token + "e" + std::to_string(total);
 }
 
 }  // namespace
@@ -117,32 +336,103 @@ void resetKeyboard() {
     keys = std::make_unique<Keyboard>();
 }
 
+std::size_t keyboardHighWater() {
+    return keys->buffer.highWater;
+}
+
 bool readInt(int& value) {
-    keyboard() >> value;
+    keyboard() >> value;  // the digits are counted, not kept
     endIfInputEnded();
     return !keyboard().fail();
 }
 
 bool readDouble(double& value) {
-    keyboard() >> value;
+    std::istream& in = keyboard();
+    std::istream::sentry ready(in);  // skips blanks and line breaks
+    if (ready) {
+        bool atEnd = false;
+        std::istringstream number(scanDecimal(*in.rdbuf(), atEnd));
+        number >> value;
+        if (number.fail()) in.setstate(std::ios::failbit);
+        if (atEnd) in.setstate(std::ios::eofbit);
+    }
     endIfInputEnded();
-    return !keyboard().fail();
+    return !in.fail();
 }
 
 std::string readLine() {
+    std::istream& in = keyboard();
     std::string line;
-    std::getline(keyboard(), line);
+    std::istream::sentry ready(in, true);
+    if (ready) {
+        std::streambuf& buffer = *in.rdbuf();
+        bool any = false;
+        int characters = 0;
+        bool keeping = true;  // the current character is kept
+        int continuations = 0;
+        for (;;) {
+            int c = buffer.sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+                break;
+            }
+            any = true;
+            if (c == '\n') break;
+            if (!isContinuation(c)) {
+                keeping = characters < kMaxLineChars;
+                characters += keeping ? 1 : 0;
+                continuations = 0;
+            } else if (++continuations > 3) {
+                keeping = false;  // no character has more than three
+            }
+            if (keeping) line += static_cast<char>(c);
+        }
+    }
     endIfInputEnded();
-    return line;
+    return visibleText(line);
 }
 
 std::string readWord() {
     std::string word;
-    keyboard() >> word;
+    keyboard() >> std::setw(kMaxLineChars) >> word;
     return word;
 }
 
 void discardLine() {
     keyboard().clear();
     keyboard().ignore(80, '\n');
+}
+
+void takeKeyPress() {
+    // A byte held back from the last key is a press already made.
+    int first = keys->heldByte != kNothingHeld ? std::exchange(keys->heldByte, kNothingHeld)
+                                               : platform().waitKey();
+    if (first >= 0) keyFrom(first);
+}
+
+std::string visibleText(std::string_view typed) {
+    std::string shown;
+    std::size_t i = 0;
+    while (i < typed.size()) {
+        auto c = static_cast<unsigned char>(typed[i]);
+        if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7f)) {
+            shown += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20 || c == 0x7f) {
+            shown += '^';
+            shown += static_cast<char>(c ^ 0x40);  // ESC -> '[', DEL -> '?'
+            ++i;
+        } else {
+            char32_t ch = 0;
+            std::size_t length = validSequence(typed.substr(i), ch);
+            if (length == 0 || ch <= 0x9F) {
+                shown += kReplacement;
+                i += std::max<std::size_t>(length, 1);
+            } else {
+                shown.append(typed.substr(i, length));
+                i += length;
+            }
+        }
+    }
+    return shown;
 }

@@ -4,11 +4,24 @@
 // On a terminal the game takes raw keys and does the line editing itself:
 // a line's keys are echoed at the cursor, in the current colour, only when
 // a read takes them, so keys typed during a wait are neither shown at the
-// wrong place nor lost. Piped input is read as it comes.
+// wrong place nor lost. Piped input is read as it comes, a piece at a
+// time, so no input, however long its lines, is ever kept whole.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
+#include <string_view>
+
+// The bytes of one key (an escape sequence, a UTF-8 character) arrive
+// together; a byte that comes this much later is a key of its own. A lone
+// Esc is told from the start of an arrow key this way.
+constexpr int kKeyGapMs = 50;
+
+// The longest line the line editor takes and the longest name: keys typed
+// past it are not taken (Backspace makes room again), and a longer piped
+// line keeps its first kMaxLineChars characters, the rest of it dropped.
+constexpr int kMaxLineChars = 255;
 
 // The run's one input stream.
 std::istream& keyboard();
@@ -17,13 +30,34 @@ std::istream& keyboard();
 // has ended: with no keyboard left, a prompt could only repeat forever.
 // Returns false when no number could be read (the stream is then bad).
 bool readInt(int& value);
+// The same characters, value and state as `>> double`; the digits past
+// the first few hundred are not kept, so a number a megabyte long costs
+// no memory (it reads as the stream would read it).
 bool readDouble(double& value);
-// The rest of the line, without its line break.
+// The rest of the line, without its line break, as visibleText shows it:
+// at most kMaxLineChars characters, the rest of the line dropped.
 std::string readLine();
-// The next run of non-blank characters; empty once input has ended.
+// The next run of non-blank characters, at most kMaxLineChars of them
+// (the rest stays for the next read); empty once input has ended.
 std::string readWord();
 // Clears a bad read and drops the rest of the line, at most 80 characters.
 void discardLine();
+
+// One key press at the keyboard, unechoed: a character (every byte of it),
+// an escape sequence (an arrow, a function key, Alt with a key) or a lone
+// Esc. Returns at once when input has ended.
+void takeKeyPress();
+
+// Text the player typed, safe to show: a control character other than the
+// line break and the Tab shows in caret notation as `cat -v` writes it
+// (ESC "^[", BEL "^G", CR "^M", DEL "^?"); a C1 control (U+0080 to
+// U+009F) and every byte that is not part of valid UTF-8 show as U+FFFD.
+// Everything else, UTF-8 letters too, passes unchanged.
+std::string visibleText(std::string_view typed);
+
+// The most bytes the stream has held at once since it was made: the bound
+// on what any input can make it keep.
+std::size_t keyboardHighWater();
 
 // A fresh stream with nothing buffered (used when a platform is installed).
 void resetKeyboard();

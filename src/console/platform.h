@@ -31,8 +31,19 @@ class Platform {
     virtual bool inputIsTerminal() const = 0;
     // Next byte of standard input; -1 once input has ended.
     virtual int readByte() = 0;
-    // One key press for the pause prompt, unechoed; -1 once input has ended.
+    // The next byte if it comes within ms milliseconds, kNoByteYet if the
+    // keyboard stays quiet that long, -1 once input has ended. Bytes that
+    // came in one read with the last one are there at once: the bytes of
+    // one key (an escape sequence, a UTF-8 character) arrive together.
+    static constexpr int kNoByteYet = -2;
+    virtual int readByteWithin(int ms) = 0;
+    // The first byte of a key press for the pause prompt, unechoed; -1 once
+    // input has ended.
     virtual int waitKey() = 0;
+    // The player's typing when standard output is not a terminal (the
+    // console buffer shows it otherwise): it goes to the controlling
+    // terminal, never into the output. '\n' ends a line.
+    virtual void echo(std::string_view bytes) = 0;
 
     virtual void sleepMs(int ms) = 0;
     // The calendar time in whole seconds since 1970.

@@ -7,23 +7,32 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void markChanged(Screen& s, int y) {
-    s.rowChanged[static_cast<std::size_t>(y)] = 1;
+// Cells [from, to) of row y changed.
+void markChanged(Screen& s, int y, int from = 0, int to = Screen::kWidth) {
+    auto row = static_cast<std::size_t>(y);
+    s.rowChanged[row] = 1;
+    s.changedFrom[row] = static_cast<short>(std::min<int>(s.changedFrom[row], from));
+    s.changedTo[row] = static_cast<short>(std::max<int>(s.changedTo[row], to));
+    s.rowUsed[row] = static_cast<short>(std::max<int>(s.rowUsed[row], to));
+    s.changedTop = std::min(s.changedTop, y);
+    s.changedBottom = std::max(s.changedBottom, y);
 }
 
 Cell* rowCells(Screen& s, int y) {
     return s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
 }
 
-// Gives a lazily blank row real cells before one of them changes.
+// Gives a lazily blank row real cells before one of them changes; the
+// caller marks what it changes.
 Cell* materialise(Screen& s, int y) {
     Cell* row = rowCells(s, y);
     int fill = s.rowFill[static_cast<std::size_t>(y)];
     if (fill != Screen::kMixed) {
-        std::fill(row, row + Screen::kWidth, Cell{U' ', static_cast<WORD>(fill)});
+        std::fill(row, row + Screen::kWidth, Cell{U' ', static_cast<WORD>(fill), true});
         s.rowFill[static_cast<std::size_t>(y)] = Screen::kMixed;
+        s.rowUsed[static_cast<std::size_t>(y)] = 0;
+        s.rowBlank[static_cast<std::size_t>(y)] = static_cast<WORD>(fill);
     }
-    markChanged(s, y);
     return row;
 }
 
@@ -40,8 +49,10 @@ void scrollUp(Screen& s) {
     std::memmove(s.cells.data(), s.cells.data() + Screen::kWidth,
                  sizeof(Cell) * Screen::kWidth * (Screen::kHeight - 1));
     std::copy(s.rowFill.begin() + 1, s.rowFill.end(), s.rowFill.begin());
+    std::copy(s.rowUsed.begin() + 1, s.rowUsed.end(), s.rowUsed.begin());
+    std::copy(s.rowBlank.begin() + 1, s.rowBlank.end(), s.rowBlank.begin());
     s.rowFill.back() = s.attribute;
-    std::fill(s.rowChanged.begin(), s.rowChanged.end(), 1);
+    for (int y = 0; y < Screen::kHeight; ++y) markChanged(s, y);
 }
 
 void newLine(Screen& s) {
@@ -58,8 +69,9 @@ void put(Screen& s, char32_t ch) {
     Cell* row = rowCells(s, s.cursorY);
     Cell cell{ch, s.attribute};
     if (s.rowFill[static_cast<std::size_t>(s.cursorY)] != Screen::kMixed ||
-        row[s.cursorX] != cell) {
+        row[s.cursorX] != cell || row[s.cursorX].cleared) {
         materialise(s, s.cursorY)[s.cursorX] = cell;
+        markChanged(s, s.cursorY, s.cursorX, s.cursorX + 1);
     }
     ++s.cursorX;
     if (s.cursorX == Screen::kWidth) {
@@ -158,9 +170,20 @@ void resetScreen(Screen& s) {
     s.windowRows = rows;
 }
 
+void screenDrawn(Screen& s) {
+    for (int y = s.changedTop; y <= s.changedBottom; ++y) {
+        auto row = static_cast<std::size_t>(y);
+        s.rowChanged[row] = 0;
+        s.changedFrom[row] = Screen::kWidth;
+        s.changedTo[row] = 0;
+    }
+    s.changedTop = Screen::kHeight;
+    s.changedBottom = -1;
+}
+
 Cell cellAt(const Screen& s, int x, int y) {
     int fill = s.rowFill[static_cast<std::size_t>(y)];
-    if (fill != Screen::kMixed) return Cell{U' ', static_cast<WORD>(fill)};
+    if (fill != Screen::kMixed) return Cell{U' ', static_cast<WORD>(fill), true};
     return s.cells[static_cast<std::size_t>(y) * Screen::kWidth + static_cast<std::size_t>(x)];
 }
 
@@ -175,8 +198,25 @@ void screenWrite(Screen& s, std::string_view text) {
     while (!text.empty()) {
         auto c = static_cast<unsigned char>(text[0]);
         if (c >= 0x20 && c < 0x7F) {
-            put(s, c);
-            text.remove_prefix(1);
+            // A run of plain characters up to the row's end goes in at once.
+            std::size_t room = static_cast<std::size_t>(Screen::kWidth - s.cursorX);
+            std::size_t n = 1;
+            while (n < room && n < text.size() && static_cast<unsigned char>(text[n]) >= 0x20 &&
+                   static_cast<unsigned char>(text[n]) < 0x7F)
+                ++n;
+            Cell* row = materialise(s, s.cursorY) + s.cursorX;
+            for (std::size_t i = 0; i < n; ++i)
+                row[i] = Cell{static_cast<unsigned char>(text[i]), s.attribute};
+            markChanged(s, s.cursorY, s.cursorX, s.cursorX + static_cast<int>(n));
+            s.cursorX += static_cast<int>(n);
+            // The window follows the cursor through the run, and a window
+            // narrower than the run sees its last cell.
+            if (s.cursorX == Screen::kWidth) {
+                newLine(s);
+            } else {
+                followCursor(s);
+            }
+            text.remove_prefix(n);
         } else if (c < 0x20) {
             control(s, static_cast<char>(c));
             text.remove_prefix(1);
@@ -214,7 +254,7 @@ void screenClear(Screen& s) {
 }
 
 void screenFill(Screen& s, char32_t ch, WORD attr, int count) {
-    Cell cell{ch, attr};
+    Cell cell{ch, attr, ch == U' '};
     for (int y = 0; y < Screen::kHeight && count > 0; ++y) {
         int n = std::min(count, Screen::kWidth);
         if (ch == U' ' && n == Screen::kWidth) {
@@ -223,6 +263,7 @@ void screenFill(Screen& s, char32_t ch, WORD attr, int count) {
         } else {
             Cell* row = materialise(s, y);
             std::fill(row, row + n, cell);
+            markChanged(s, y, 0, n);
         }
         count -= n;
     }

@@ -15,7 +15,14 @@ using WORD = std::uint16_t;
 struct Cell {
     char32_t ch = U' ';
     WORD attr = 0;
+    // Blanked by a clear, a fill or a scroll rather than written: such a
+    // cell shows only its background, so any blank of that background on
+    // the terminal already shows it.
+    bool cleared = false;
+    // Every byte of a cell is a field, so cells copy and fill as one word.
+    unsigned char spare = 0;
 };
+static_assert(sizeof(Cell) == 8, "a cell is one 64-bit word");
 
 inline bool operator==(Cell a, Cell b) {
     return a.ch == b.ch && a.attr == b.attr;
@@ -40,8 +47,18 @@ struct Screen {
 
     std::vector<Cell> cells = std::vector<Cell>(kWidth * kHeight);
     std::vector<int> rowFill = std::vector<int>(kHeight, 0);
-    // Rows changed since the backend last drew; it clears them.
+    // Of a materialised row, the end of what was written into it: from
+    // rowUsed on it holds only blanks of rowBlank, the fill it was given.
+    std::vector<short> rowUsed = std::vector<short>(kHeight, 0);
+    std::vector<WORD> rowBlank = std::vector<WORD>(kHeight, 0);
+    // What changed since the backend last drew, which it resets: the rows,
+    // each row's changed columns [changedFrom, changedTo), and the first
+    // and last changed row.
     std::vector<unsigned char> rowChanged = std::vector<unsigned char>(kHeight, 1);
+    std::vector<short> changedFrom = std::vector<short>(kHeight, 0);
+    std::vector<short> changedTo = std::vector<short>(kHeight, kWidth);
+    int changedTop = 0;
+    int changedBottom = kHeight - 1;
 
     int cursorX = 0;
     int cursorY = 0;
@@ -62,6 +79,9 @@ Screen& screen();
 // A fresh buffer, as a new console has: blank, black, cursor and window at
 // the top left, the window keeping its size.
 void resetScreen(Screen& s);
+
+// Forgets what changed: the backend has drawn it.
+void screenDrawn(Screen& s);
 
 // The cell at (x, y); both must be inside the buffer.
 Cell cellAt(const Screen& s, int x, int y);

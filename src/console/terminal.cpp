@@ -1,5 +1,6 @@
 #include "console/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -32,9 +33,9 @@ volatile std::sig_atomic_t resized = 0;
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
-void writeAll(const char* data, std::size_t size) {
+void writeAll(const char* data, std::size_t size, int fd = STDOUT_FILENO) {
     while (size > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, data, size);
+        ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return;  // nowhere to write to; the game goes on
@@ -167,6 +168,10 @@ TerminalPlatform::TerminalPlatform()
     if (outputTerminal_) {
         readSize();
         waitForRoom();
+    } else if (inputTerminal_) {
+        // The player's typing is echoed where the player sees it, not into
+        // the redirected output. No terminal to open: no echo.
+        echoTerminal_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     }
 }
 
@@ -222,6 +227,8 @@ void TerminalPlatform::waitForRoom() {
 void TerminalPlatform::restore() {
     if (restored_) return;
     restored_ = true;
+    if (echoTerminal_ >= 0) ::close(echoTerminal_);
+    echoTerminal_ = -1;
     if (!pending_.empty()) writeAll(pending_.data(), pending_.size());
     pending_.clear();
     giveTerminalBack();
@@ -286,18 +293,32 @@ int TerminalPlatform::readByte() {
     return static_cast<unsigned char>(input_[inputPos_++]);
 }
 
-int TerminalPlatform::waitKey() {
-    int key = readByte();
-    // A function or arrow key sends several bytes at once; they make one press.
-    if (key == 0x1b && inputPos_ < input_.size() &&
-        (input_[inputPos_] == '[' || input_[inputPos_] == 'O')) {
-        ++inputPos_;
-        while (inputPos_ < input_.size()) {
-            char c = input_[inputPos_++];
-            if (c >= 0x40 && c <= 0x7e) break;
-        }
+int TerminalPlatform::readByteWithin(int ms) {
+    if (inputPos_ >= input_.size()) {
+        if (inputEnded_) return -1;
+        struct pollfd in {
+            STDIN_FILENO, POLLIN, 0
+        };
+        // A signal cuts the wait short; the key is then taken as complete.
+        if (poll(&in, 1, ms) <= 0) return kNoByteYet;
+        if (!fillInput()) return -1;
     }
-    return key;
+    return static_cast<unsigned char>(input_[inputPos_++]);
+}
+
+int TerminalPlatform::waitKey() {
+    return readByte();  // the rest of the key is read with readByteWithin
+}
+
+void TerminalPlatform::echo(std::string_view bytes) {
+    if (echoTerminal_ < 0) return;
+    // Raw bytes to a terminal: a line break takes the cursor to column 0 too.
+    std::string out;
+    for (char c : bytes) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    writeAll(out.data(), out.size(), echoTerminal_);
 }
 
 void TerminalPlatform::sleepMs(int ms) {

@@ -25,7 +25,9 @@ class TerminalPlatform : public Platform {
     bool inputIsTerminal() const override { return inputTerminal_; }
     TerminalSize terminalSize() const override;
     int readByte() override;
+    int readByteWithin(int ms) override;
     int waitKey() override;
+    void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
     long long calendarSeconds() override;
     [[noreturn]] void endProgram(int status) override;
@@ -49,4 +51,5 @@ class TerminalPlatform : public Platform {
     std::string pending_;  // piped output not yet written
     std::string input_;    // bytes read but not yet taken
     std::size_t inputPos_ = 0;
+    int echoTerminal_ = -1;  // the controlling terminal, for the echo when output is redirected
 };

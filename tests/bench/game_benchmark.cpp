@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "driver.h"
+#include "screens/opening.h"
 #include "support/harness.h"
 
 namespace {
@@ -38,19 +40,44 @@ long long playableClock(const std::string& keys) {
     return 0;
 }
 
-// Bytes written from the first day's opening wait (the only 1500 ms wait
-// of a run) to the key press that ends the last sales screen: the days
-// alone, without the opening, the setup and the verdict.
-std::size_t bytesOfTheDays(const ScriptedPlatform& p) {
-    std::size_t first = 0;
-    std::size_t last = 0;
+// What the terminal was sent: bytes, and of them the cells that changed
+// and the cursor moves and colour changes that reach them.
+struct Sent {
+    std::size_t bytes = 0;
+    long long cells = 0;
+    long long control = 0;
+};
+
+Sent sentSoFar(const ScriptedPlatform& p) {
+    return {p.output.size(), p.view.cellsSent, p.view.controlBytes};
+}
+
+// Notes what had been sent at the first day's opening wait (the only 1500
+// ms wait of a run) and at the key press that ends the last sales screen:
+// between them lie the days alone, without the opening, the setup and the
+// verdict.
+struct DayCountingPlatform : ScriptedPlatform {
+    using ScriptedPlatform::ScriptedPlatform;
+    Sent firstDay, lastPause;
     int pauses = 0;
-    for (const auto& e : p.events) {
-        if (e.kind == ScriptedPlatform::Event::Sleep && e.ms == 1500 && first == 0)
-            first = e.offset;
-        if (e.kind == ScriptedPlatform::Event::Pause && ++pauses == kDays) last = e.offset;
+    void sleepMs(int ms) override {
+        ScriptedPlatform::sleepMs(ms);
+        if (ms == 1500 && firstDay.bytes == 0) firstDay = sentSoFar(*this);
     }
-    return last - first;
+    int waitKey() override {
+        int key = ScriptedPlatform::waitKey();
+        if (++pauses == kDays) lastPause = sentSoFar(*this);
+        return key;
+    }
+};
+
+void report(benchmark::State& state, const char* what, const Sent& sent, double per) {
+    state.counters[std::string(what) + "_bytes"] = static_cast<double>(sent.bytes) / per;
+    state.counters[std::string(what) + "_cells"] = static_cast<double>(sent.cells) / per;
+    state.counters[std::string(what) + "_moves_colours"] = static_cast<double>(sent.control) / per;
+    // Bytes sent per changed cell: 1 would be the cells alone.
+    state.counters[std::string(what) + "_bytes_per_cell"] =
+        static_cast<double>(sent.bytes) / static_cast<double>(sent.cells);
 }
 
 void ThirtyDayGame(benchmark::State& state) {
@@ -61,22 +88,41 @@ void ThirtyDayGame(benchmark::State& state) {
         return;
     }
     std::size_t bytes = 0;
-    std::size_t dayBytes = 0;
+    Sent days;
     for (auto _ : state) {
-        Session s(keys, clock);
-        benchmark::DoNotOptimize(s.runProgram());
-        bytes = s.platform.output.size();
-        dayBytes = bytesOfTheDays(s.platform);
+        DayCountingPlatform p(keys, clock);
+        installPlatform(p);
+        try {
+            benchmark::DoNotOptimize(runProgram());
+        } catch (const ProgramEnded&) {
+        }
+        bytes = p.output.size();
+        days = {p.lastPause.bytes - p.firstDay.bytes, p.lastPause.cells - p.firstDay.cells,
+                p.lastPause.control - p.firstDay.control};
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["bytes_per_game"] = static_cast<double>(bytes);
-    state.counters["bytes_per_day"] = static_cast<double>(dayBytes) / kDays;
+    report(state, "day", days, kDays);
     // CPU seconds per game day, the opening and the verdict shared out
     // over the days; shown in the benchmark's time units.
     state.counters["cpu_per_day"] = benchmark::Counter(
         kDays, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ThirtyDayGame)->Unit(benchmark::kMillisecond);
+
+// The opening alone: the request picture, 25 loading frames and the
+// briefing, as the terminal is sent them.
+void Opening(benchmark::State& state) {
+    Sent sent;
+    for (auto _ : state) {
+        Session s;
+        s.run(showOpeningScreens);
+        s.platform.draw();
+        sent = sentSoFar(s.platform);
+    }
+    report(state, "opening", sent, 1);
+}
+BENCHMARK(Opening)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

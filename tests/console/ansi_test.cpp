@@ -142,6 +142,7 @@ TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
     Rig r(80, 24);
     Cell* row = r.s.cells.data();
     r.s.rowFill[0] = Screen::kMixed;
+    r.s.rowUsed[0] = 2;
     row[0] = Cell{0x1B, 14};  // as if something raw had got into a cell
     row[1] = Cell{0x9B, 14};
     r.draw();

@@ -241,3 +241,110 @@ TEST(Reads, EndOfInputEndsTheGameInsteadOfRepeating) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed text shown safe: control characters in caret notation, C1
+// controls and bytes that are not UTF-8 as U+FFFD, everything else as is.
+TEST(VisibleText, ControlCharactersGetVisibleStandIns) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string shown;
+    } cases[] = {
+        {"escape sequence", "S\x1b[31m", "S^[[31m"},
+        {"bell", "a\x07", "a^G"},
+        {"carriage return", "Sam\r", "Sam^M"},
+        {"delete", "x\x7fy", "x^?y"},
+        {"nul", std::string("a\0b", 3), "a^@b"},
+        {"unit separator", "\x1f", "^_"},
+        {"backspace", "ab\b", "ab^H"},
+        {"line break and tab pass", "a\tb\n", "a\tb\n"},
+        {"C1 CSI as UTF-8",
+         "\xc2\x9b"
+         "31m",
+         fffd + "31m"},
+        {"C1 NEL as UTF-8", "a\xc2\x85", "a" + fffd},
+        {"C1 CSI as a raw byte",
+         "\x9b"
+         "31m",
+         fffd + "31m"},
+        {"a byte that is never UTF-8", "a\xff", "a" + fffd},
+        {"a lead byte without its continuation",
+         "\xc3"
+         "a",
+         fffd + "a"},
+        {"a character cut off at the end", "a\xe2\x82", "a" + fffd + fffd},
+        {"an overlong slash", "\xc0\xaf", fffd + fffd},
+        {"a surrogate", "\xed\xa0\x80", fffd + fffd + fffd},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        {"letters with accents", "Zo\xc3\xab Ren\xc3\xa9", "Zo\xc3\xab Ren\xc3\xa9"},
+        {"no-break space, just past the C1 range",
+         "a\xc2\xa0"
+         "b",
+         "a\xc2\xa0"
+         "b"},
+        {"euro sign",
+         "\xe2\x82\xac"
+         "5",
+         "\xe2\x82\xac"
+         "5"},
+        {"CJK", "\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97\xa5\xe6\x9c\xac"},
+        {"a lemon, four bytes", "\xf0\x9f\x8d\x8b", "\xf0\x9f\x8d\x8b"},
+        {"plain ASCII", "Sam Smith ~!", "Sam Smith ~!"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(visibleText(c.typed), c.shown) << c.name;
+}
+
+// A name from a file with control characters in it: the game writes it
+// with stand-ins wherever it shows it, and no control byte reaches the
+// output but the line breaks and Tabs of the game's own text.
+TEST(VisibleText, ANameFromAFileNeverWritesControlBytes) {
+    Session s("S\x1b[31m\x07\xc2\x9b\r\n1\n1\n", Session::kClock, false, false);
+    s.runProgram();
+    const std::string& out = s.platform.output;
+    EXPECT_NE(out.find("Yo S^[[31m^G\xEF\xBF\xBD! For how many days"), std::string::npos) << out;
+    for (char c : out) {
+        auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 || c == '\n' || c == '\t') << "control byte " << int(byte);
+        EXPECT_NE(byte, 0x7f);
+    }
+}
+
+// Piped lines ending in CR LF read as the same lines ending in LF; a CR
+// anywhere else is part of the text.
+TEST(PipedInput, CarriageReturnBeforeALineBreakIsDropped) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string name1;
+        int days;
+    } cases[] = {
+        {"CR LF lines", "Sam\r\n12\r\n", "Sam", 12},
+        {"LF lines", "Sam\n12\n", "Sam", 12},
+        {"two CRs, the second dropped", "Sam\r\r\n12\n", "Sam^M", 12},
+        {"a CR inside the line", "S\ram\r\n12\n", "S^Mam", 12},
+        {"a CR alone at a line's end", "Sam\r", "Sam^M", -1},
+    };
+    for (const Case& c : cases) {
+        Session s(c.keys, Session::kClock, false, false);
+        EXPECT_EQ(readLine(), c.name1) << c.name;
+        int days = -1;
+        int status = s.run([&] { readInt(days); });
+        if (c.days < 0) continue;
+        EXPECT_EQ(status, -1) << c.name;
+        EXPECT_EQ(days, c.days) << c.name;
+    }
+
+    // The stream gets piped input in pieces of 256 bytes: here the CR
+    // starts the second piece and its LF follows.
+    Session s(std::string(255, ' ') + "7\r\nSam\r\n", Session::kClock, false, false);
+    int sugar = 0;
+    ASSERT_TRUE(readInt(sugar));
+    EXPECT_EQ(sugar, 7);
+    EXPECT_EQ(readLine(), "");
+    EXPECT_EQ(readLine(), "Sam");
+}
+
+}  // namespace

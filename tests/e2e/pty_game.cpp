@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,10 +46,20 @@ void setCloseOnExec(int fd) {
 // The game's command line: faketime pins the start time, the game takes
 // no arguments of its own. TZ is pinned too, so the absolute time given
 // to faketime means the same instant on every machine.
-[[noreturn]] void execGame(const std::string& fakeTime) {
+[[noreturn]] void execGame(const std::string& fakeTime, const Launcher& launcher) {
     setenv("TZ", "UTC", 1);
-    execl(FAKETIME_PROGRAM, "faketime", "-f", fakeTime.c_str(), SQUEEZE_BINARY,
-          static_cast<char*>(nullptr));
+    for (const std::string& setting : launcher.environment) putenv(strdup(setting.c_str()));
+    std::string time = fakeTime;
+    if (launcher.frozenClock) {
+        // Without the '@' faketime's clock stands still.
+        if (!time.empty() && time[0] == '@') time.erase(0, 1);
+        setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
+    }
+    std::vector<const char*> argv = {"faketime", "-f", time.c_str()};
+    if (launcher.command.empty()) argv.push_back(SQUEEZE_BINARY);
+    for (const std::string& word : launcher.command) argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+    execv(FAKETIME_PROGRAM, const_cast<char* const*>(argv.data()));
     _exit(127);
 }
 
@@ -89,14 +100,42 @@ void sendJobControl(PtyGame& g, pid_t group) {
         g, [&] { return terminalForeground(g) == group; }, 5);
 }
 
+// Waits (up to 5 s) until every process of the group is stopped.
+void waitForGroupStopped(pid_t group) {
+    for (int tries = 0; tries < 500; ++tries) {
+        bool allStopped = true;
+        DIR* proc = opendir("/proc");
+        if (!proc) return;
+        while (dirent* entry = readdir(proc)) {
+            pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+            if (pid <= 0 || getpgid(pid) != group) continue;
+            char state = 0;
+            std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            if (std::getline(in, line) && line.rfind(')') != std::string::npos &&
+                line.rfind(')') + 2 < line.size())
+                state = line[line.rfind(')') + 2];
+            if (state != 'T' && state != 't' && state != 'Z' && state != 0) allStopped = false;
+        }
+        closedir(proc);
+        if (allStopped) return;
+        usleep(10000);
+    }
+}
+
 // The stand-in shell: leads the terminal's session, starts the game as
 // its foreground job and reports every change of state of its children
 // (it adopts the game too, so the game's own status reaches us even if
 // faketime goes first). Never returns.
-[[noreturn]] void runShell(int slave, int reportFd, const std::string& fakeTime) {
+[[noreturn]] void runShell(int slave, int reportFd, const std::string& fakeTime,
+                           bool takeTerminalOnStop, const std::string& outputPath,
+                           const Launcher& launcher) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // Tests kill the game with SIGQUIT too: no core files.
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     pid_t job = fork();
     if (job == 0) {
         setpgid(0, 0);
@@ -107,9 +146,16 @@ void sendJobControl(PtyGame& g, pid_t group) {
         dup2(slave, STDIN_FILENO);
         dup2(slave, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
-        execGame(fakeTime);
+        if (!outputPath.empty()) {
+            int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0) _exit(126);
+            dup2(out, STDOUT_FILENO);
+        }
+        execGame(fakeTime, launcher);
     }
     setpgid(job, job);
+    // A shell takes the terminal from the background: SIGTTOU out of the way.
+    if (takeTerminalOnStop) signal(SIGTTOU, SIG_IGN);
     Report first{job, -1};
     writeFully(reportFd, &first, sizeof first);
     for (;;) {
@@ -118,6 +164,13 @@ void sendJobControl(PtyGame& g, pid_t group) {
         if (pid < 0) {
             if (errno == EINTR) continue;
             _exit(0);  // no children left
+        }
+        if (takeTerminalOnStop && pid == job && WIFSTOPPED(status)) {
+            // faketime stops at once, the game only once its handler has
+            // given the terminal back: wait for the whole job, as a shell
+            // whose job is the game alone would.
+            waitForGroupStopped(job);
+            tcsetpgrp(slave, getpgrp());
         }
         Report r{pid, status};
         writeFully(reportFd, &r, sizeof r);
@@ -231,7 +284,7 @@ std::string fakeTimeAt(long long epochSeconds) {
     return buf;
 }
 
-void startGame(PtyGame& g, const std::string& fakeTime) {
+void startGame(PtyGame& g, const std::string& fakeTime, const std::string& outputPath) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(g.rows);
     size.ws_col = static_cast<unsigned short>(g.cols);
@@ -268,7 +321,7 @@ void startGame(PtyGame& g, const std::string& fakeTime) {
         installJobControl();
         close(pipeFds[0]);
         close(g.master);
-        runShell(g.slave, pipeFds[1], fakeTime);
+        runShell(g.slave, pipeFds[1], fakeTime, g.shellTakesTerminalOnStop, outputPath, g.launcher);
     }
     close(pipeFds[1]);
     g.reports = pipeFds[0];
@@ -392,6 +445,39 @@ pid_t terminalForeground(const PtyGame& g) {
     return tcgetpgrp(g.master);
 }
 
+int pendingInput(const PtyGame& g) {
+    int n = 0;
+    if (ioctl(g.slave, FIONREAD, &n) != 0) return -1;
+    return n;
+}
+
+bool shellRunsLeftoverInput(PtyGame& g, const std::string& dir, double seconds) {
+    pid_t sh = fork();
+    if (sh == 0) {
+        // Standard error is not a terminal: a plain, non-interactive sh.
+        int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || chdir(dir.c_str()) != 0) _exit(126);
+        dup2(g.slave, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl("/bin/sh", "sh", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    typeKeys(g, "exit\r");
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (waitpid(sh, nullptr, WNOHANG) == sh) return true;
+        if (secondsSince(start) > seconds) {
+            kill(sh, SIGKILL);
+            waitpid(sh, nullptr, 0);
+            return false;
+        }
+        // Keep the terminal's output drained so the sh never blocks on it.
+        waitUntil(
+            g, [] { return false; }, 0.02);
+    }
+}
+
 termios currentModes(const PtyGame& g) {
     termios t{};
     tcgetattr(g.slave, &t);
@@ -425,7 +511,7 @@ bool screenContains(const PtyGame& g, std::string_view text) {
 }
 
 int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
-                 const std::string& outputPath, double seconds) {
+                 const std::string& outputPath, double seconds, const Launcher& launcher) {
     pid_t child = fork();
     if (child == 0) {
         int in = open(inputPath.c_str(), O_RDONLY);
@@ -437,7 +523,7 @@ int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
         dup2(err, STDERR_FILENO);
         // Its own session: no terminal anywhere, as under CI.
         setsid();
-        execGame(fakeTime);
+        execGame(fakeTime, launcher);
     }
     auto start = std::chrono::steady_clock::now();
     for (;;) {

@@ -16,11 +16,23 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/vt_screen.h"
 
 constexpr int kScreenRows = 60;
 constexpr int kScreenCols = 200;
+
+// How a run is started under faketime: the Linux binary by default, or
+// another program with its own environment (the Windows build under Wine).
+struct Launcher {
+    std::vector<std::string> command;      // empty: the Linux binary
+    std::vector<std::string> environment;  // NAME=value, set for the run
+    // The clock stands at the start time instead of running on from it
+    // (the waits, on the monotonic clock, stay real): for a program whose
+    // start-up takes long enough to cross into another second.
+    bool frozenClock = false;
+};
 
 struct PtyGame {
     int master = -1;
@@ -40,15 +52,21 @@ struct PtyGame {
     int cols = kScreenCols;
     // What the shell has put on the terminal before it starts the game.
     std::string shellText;
+    // Set before startGame: the stand-in shell takes the terminal back when
+    // its job stops, as a real shell does, so a stopped game is then in
+    // the background.
+    bool shellTakesTerminalOnStop = false;
     std::chrono::steady_clock::time_point started;
+    Launcher launcher;
 };
 
 // The fixed start time of a run, as faketime's absolute format takes it.
 std::string fakeTimeAt(long long epochSeconds);
 
 // Starts the binary on a fresh terminal at the given fake start time;
-// returns once the game process is known.
-void startGame(PtyGame& g, const std::string& fakeTime);
+// returns once the game process is known. With an output path, standard
+// output goes to that file instead (input stays on the terminal).
+void startGame(PtyGame& g, const std::string& fakeTime, const std::string& outputPath = "");
 // Kills whatever is left of the run and closes the terminal.
 void closeGame(PtyGame& g);
 
@@ -81,6 +99,12 @@ void shellTakesTerminal(PtyGame& g);
 void shellContinuesGame(PtyGame& g);
 // The process group the terminal belongs to.
 pid_t terminalForeground(const PtyGame& g);
+// Bytes typed but not yet read from the terminal.
+int pendingInput(const PtyGame& g);
+// What a shell does once the game is over: /bin/sh, started in dir on the
+// terminal, reads and runs whatever is left in the terminal's input, then
+// the "exit" typed after it. Returns whether it ended in time.
+bool shellRunsLeftoverInput(PtyGame& g, const std::string& dir, double seconds);
 
 termios currentModes(const PtyGame& g);
 bool sameModes(const termios& a, const termios& b);
@@ -96,7 +120,8 @@ bool screenContains(const PtyGame& g, std::string_view text);
 // the given files (stderr to /dev/null); returns its wait status, or -1 if
 // it had not ended within the time given (it is then killed).
 int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
-                 const std::string& outputPath, double seconds);
+                 const std::string& outputPath, double seconds,
+                 const Launcher& launcher = Launcher{});
 
 // Whole file as a string.
 std::string readFile(const std::string& path);

@@ -26,6 +26,7 @@ int Session::runProgram() {
     return ended >= 0 ? ended : status;
 }
 
+#ifndef SQUEEZE_NO_VTERM
 VtScreen& Session::screen() {
     platform.draw();
     if (!screen_) screen_ = std::make_unique<VtScreen>(platform.view.rows, platform.view.cols);
@@ -33,6 +34,7 @@ VtScreen& Session::screen() {
     fed_ = platform.output.size();
     return *screen_;
 }
+#endif
 
 std::vector<int> drawsAfterSeed(std::uint32_t seed, int count) {
     std::vector<int> draws;

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "support/scripted_platform.h"
+// The Windows test build has no terminal emulator: sessions there are not read back.
+#ifndef SQUEEZE_NO_VTERM
 #include "support/vt_screen.h"
+#endif
 
 class Session {
   public:
@@ -25,15 +28,19 @@ class Session {
     // The whole program from start-up; returns its exit status however it ended.
     int runProgram();
 
+#ifndef SQUEEZE_NO_VTERM
     // The emulated terminal (200 x 60 unless the session was given another
     // size), fed with everything written so far, the window drawn first.
     VtScreen& screen();
+#endif
 
     ScriptedPlatform platform;
 
+#ifndef SQUEEZE_NO_VTERM
   private:
     std::unique_ptr<VtScreen> screen_;
     std::size_t fed_ = 0;
+#endif
 };
 
 // The generator's first `count` draws after seeding with seed.

@@ -25,9 +25,25 @@ void ScriptedPlatform::resize(TerminalSize size) {
     screenResizeWindow(screen(), size.cols, size.rows);
 }
 
+void ScriptedPlatform::type(const std::string& keys) {
+    if (!keys_.empty()) gaps_.push_back(keys_.size());
+    keys_ += keys;
+}
+
 int ScriptedPlatform::readByte() {
     draw();
     if (next_ >= keys_.size()) return -1;
+    // A blocking read waits out any gap.
+    if (nextGap_ < gaps_.size() && gaps_[nextGap_] == next_) ++nextGap_;
+    return static_cast<unsigned char>(keys_[next_++]);
+}
+
+int ScriptedPlatform::readByteWithin(int) {
+    if (next_ >= keys_.size()) return -1;
+    if (nextGap_ < gaps_.size() && gaps_[nextGap_] == next_) {
+        ++nextGap_;  // the wait is over; the next read finds the key
+        return kNoByteYet;
+    }
     return static_cast<unsigned char>(keys_[next_++]);
 }
 

@@ -39,7 +39,11 @@ class ScriptedPlatform : public Platform {
     TerminalSize terminalSize() const override { return {view.cols, view.rows}; }
     bool inputIsTerminal() const override { return inputTerminal_; }
     int readByte() override;
+    // A quiet keyboard at the gap between two bursts of keys (see type()).
+    int readByteWithin(int ms) override;
     int waitKey() override;
+    // Kept in `echoed`, as the controlling terminal would show it.
+    void echo(std::string_view bytes) override { echoed.append(bytes); }
     void sleepMs(int ms) override;
     long long calendarSeconds() override { return clock_; }
     [[noreturn]] void endProgram(int status) override;
@@ -51,8 +55,11 @@ class ScriptedPlatform : public Platform {
     // and the next draw repaints it whole.
     void resize(TerminalSize size);
 
-    // More keys, as if typed now.
-    void type(const std::string& keys) { keys_ += keys; }
+    // More keys, typed a while after those before them: the keys of one
+    // call (and those given to the constructor) arrive together, and the
+    // keyboard is quiet between two calls, as long as any readByteWithin
+    // waits.
+    void type(const std::string& keys);
     // Keys not yet taken by any read.
     std::string unread() const { return keys_.substr(next_); }
     // The waits only, in order.
@@ -62,12 +69,15 @@ class ScriptedPlatform : public Platform {
 
     std::string output;         // every byte the game wrote
     std::string text;           // the game's text in program order, as piped output has it
+    std::string echoed;         // the echo sent to the controlling terminal
     std::vector<Event> events;  // every wait and pause, in order
     TerminalView view;          // what the emulated terminal shows
 
   private:
     std::string keys_;
     std::size_t next_ = 0;
+    std::vector<std::size_t> gaps_;  // where a quiet gap comes before keys_[i], in order
+    std::size_t nextGap_ = 0;
     long long clock_;
     bool inputTerminal_;
     bool outputTerminal_;

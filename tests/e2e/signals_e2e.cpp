@@ -1,0 +1,168 @@
+// Signals from outside, on the real binary at a pseudo-terminal: whatever
+// ends the game leaves the terminal as it was, with nothing typed ahead
+// left for the shell to run, and a stopped game can still be ended.
+//
+// Kept short: each acts during the opening's first screens.
+//
+// They fail while a signal handler gives the terminal back with TCSANOW
+// (the typed-ahead keys stay for the shell) and unguarded against SIGTTOU
+// (a game continued in the background stops again inside the handler).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "e2e/pty_game.h"
+
+namespace {
+
+constexpr long long kCalmStart = 1704067200;
+constexpr double kStep = 15;
+constexpr char kCtrlZ[] = "\x1a";
+
+std::string makeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/squeeze_signal_XXXXXX";
+    if (!mkdtemp(pattern.data())) return "";
+    return pattern;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Dead: gone, or a zombie whose parent (faketime, stopped too) has not
+// reaped it yet.
+bool isDead(pid_t pid) {
+    char state = processState(pid);
+    return state == 0 || state == 'Z';
+}
+
+std::string stateText(pid_t pid) {
+    char state = processState(pid);
+    return state == 0 ? "gone" : std::string("state ") + state;
+}
+
+class TypeAheadThenKill : public ::testing::TestWithParam<int> {
+  protected:
+    void TearDown() override {
+        closeGame(g);
+        if (!dir.empty()) {
+            std::remove(file.c_str());
+            rmdir(dir.c_str());
+        }
+    }
+    PtyGame g;
+    std::string dir, file;
+};
+
+// A command typed during the opening, then a signal sent with kill (not
+// typed at the terminal, which would drop the keys itself): the game dies
+// of it, and the shell that reads the terminal next finds nothing to run.
+// The signal goes to the whole job, so faketime goes too and the game's
+// own status reaches the stand-in shell; the game gets the same signal
+// either way.
+TEST_P(TypeAheadThenKill, LeavesNothingForTheShellToRun) {
+    const int sig = GetParam();
+    dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    file = dir + "/ran";
+
+    startGame(g, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(waitForText(g, 49, 1, "Please turn on", kStep)) << screenDump(g);
+    ASSERT_GT(findGame(g), 0);
+    const std::string command = "touch " + file + "\r";
+    typeKeys(g, command);
+    // The keys reach the terminal's queue; the game reads none during the opening.
+    waitUntil(
+        g, [&] { return pendingInput(g) >= static_cast<int>(command.size()); }, 1);
+
+    kill(-g.job, sig);
+    int status = waitForEnd(g, kStep);
+    ASSERT_NE(status, -1) << "the game did not end: " << stateText(g.game);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+
+    EXPECT_EQ(pendingInput(g), 0) << "typed-ahead keys left in the terminal";
+    ASSERT_TRUE(shellRunsLeftoverInput(g, dir, 10));
+    EXPECT_FALSE(exists(file)) << "the shell ran the keys typed during the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TypeAheadThenKill,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// How a stopped game is told to end. A stopped process takes no signal
+// but SIGKILL until it is continued, so each ending sends SIGCONT after
+// its signal, as shells do.
+struct Ending {
+    const char* name;
+    int sig;
+    bool toTheJob;  // the whole process group, or the game's pid alone
+};
+
+void PrintTo(const Ending& ending, std::ostream* os) {
+    *os << ending.name;
+}
+
+const Ending kEndings[] = {
+    {"KillPercentOne", SIGTERM, true},              // a shell's kill %1: SIGTERM, then SIGCONT
+    {"TermThenContToThePid", SIGTERM, false},       // kill PID, later kill -CONT PID
+    {"ShellExitsWithTheJobStopped", SIGHUP, true},  // SIGHUP, then SIGCONT
+};
+
+class StoppedThenKilled : public ::testing::TestWithParam<Ending> {
+  protected:
+    void TearDown() override { closeGame(g); }
+    PtyGame g;
+};
+
+// Ctrl-Z, the shell takes the terminal back, then the stopped game is sent
+// its signal and SIGCONT: it must end within a few seconds (not stop again
+// in the background), the terminal left in the shell's modes.
+TEST_P(StoppedThenKilled, EndsAndLeavesTheShellsModes) {
+    const Ending ending = GetParam();
+    g.shellTakesTerminalOnStop = true;
+    startGame(g, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(waitForText(g, 49, 1, "Please turn on", kStep)) << screenDump(g);
+    ASSERT_GT(findGame(g), 0);
+    ASSERT_TRUE(isGameModes(currentModes(g)));
+
+    typeKeys(g, kCtrlZ);
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return processState(g.game) == 'T'; }, kStep));
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return g.statuses.count(g.job) && WIFSTOPPED(g.statuses[g.job]); }, kStep));
+    EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+
+    const pid_t target = ending.toTheJob ? -g.job : g.game;
+    kill(target, ending.sig);
+    if (!ending.toTheJob)
+        waitUntil(
+            g, [] { return false; }, 0.3);  // the signal waits, pending
+    kill(target, SIGCONT);
+
+    bool dead = waitUntil(
+        g, [&] { return isDead(g.game); }, 5);
+    EXPECT_TRUE(dead) << "the game is still there, " << stateText(g.game);
+    EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+    if (dead && ending.toTheJob) {
+        // faketime went too: the stand-in shell reaps the game itself.
+        int status = waitForEnd(g, kStep);
+        ASSERT_NE(status, -1);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), ending.sig);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedThenKilled, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,312 @@
+// The Windows build under Wine, played the way the Linux binary is played
+// in tests/e2e/, side by side with it: on a pseudo-terminal Wine draws the
+// console on, both runs must show the same cells in the same colours at
+// every prompt; from a file, both must write the same transcript.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e/pty_game.h"
+
+namespace {
+
+// 2024-01-01 00:00:00 UTC: a prize and sun on day 1, a dollar and rain on day 2.
+constexpr long long kCalmStart = 1704067200;
+constexpr double kStep = 20;     // seconds allowed for the next screen
+constexpr double kOpening = 45;  // the opening's 13.7 s of waits and Wine's start
+constexpr char kEnter[] = "\r";
+constexpr char kBackspace[] = "\x7f";
+constexpr char kCtrlC[] = "\x03";
+constexpr char kRightArrow[] = "\x1b[C";
+constexpr char kPausePrompt[] = "Press any key to continue . . . ";
+// What Wine's exit status is for a program ended by Ctrl-C: the low byte of
+// STATUS_CONTROL_C_EXIT (0xC000013A), as Windows reports it.
+constexpr int kCtrlCStatus = 0x3A;
+
+Launcher windowsGame() {
+    Launcher l;
+    l.command = {WINE_PROGRAM, WINDOWS_EXE};
+    l.environment = {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all"};
+    // Wine takes a second or more to start: a running clock could give
+    // the game a later second, and another seed, than the Linux run.
+    l.frozenClock = true;
+    return l;
+}
+
+Launcher linuxGame() {
+    Launcher l;
+    l.frozenClock = true;  // the same seed as the Windows run, however long it takes to start
+    return l;
+}
+
+// Colours as console attributes: the terminal's default stands for the
+// console's grey on black, which is what Wine leaves to the default.
+int foreground(const VtScreen& s, int col, int row) {
+    int fg = s.fg(col, row);
+    return fg < 0 ? 7 : fg;
+}
+int background(const VtScreen& s, int col, int row) {
+    int bg = s.bg(col, row);
+    return bg < 0 ? 0 : bg;
+}
+
+// Empty when both screens show the same characters, the same colours
+// (a blank's foreground does not show, so only its background counts)
+// and the cursor at the same cell; otherwise the first differences.
+std::string differences(const PtyGame& linuxRun, const PtyGame& windowsRun) {
+    std::ostringstream out;
+    int found = 0;
+    const VtScreen& a = linuxRun.screen;
+    const VtScreen& b = windowsRun.screen;
+    for (int r = 0; r < kScreenRows && found < 8; ++r) {
+        for (int c = 0; c < kScreenCols && found < 8; ++c) {
+            std::string ca = a.text(c, r, 1);
+            std::string cb = b.text(c, r, 1);
+            bool blank = ca == " " && cb == " ";
+            bool fgDiffers = !blank && foreground(a, c, r) != foreground(b, c, r);
+            if (ca != cb || fgDiffers || background(a, c, r) != background(b, c, r)) {
+                out << "(" << c << "," << r << "): Linux '" << ca << "' " << foreground(a, c, r)
+                    << "/" << background(a, c, r) << ", Windows '" << cb << "' "
+                    << foreground(b, c, r) << "/" << background(b, c, r) << "\n";
+                ++found;
+            }
+        }
+    }
+    if (a.cursorCol() != b.cursorCol() || a.cursorRow() != b.cursorRow())
+        out << "cursor: Linux (" << a.cursorCol() << "," << a.cursorRow() << "), Windows ("
+            << b.cursorCol() << "," << b.cursorRow() << ")\n";
+    return out.str();
+}
+
+class WineTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        linuxRun.launcher = linuxGame();
+        windowsRun.launcher = windowsGame();
+    }
+    void TearDown() override {
+        closeGame(linuxRun);
+        closeGame(windowsRun);
+    }
+
+    // Both runs wait for input with text at (col, row) and have drawn all
+    // they will draw; then their screens must be the same.
+    ::testing::AssertionResult sameAt(int col, int row, const std::string& text,
+                                      double seconds = kStep) {
+        for (PtyGame* g : {&linuxRun, &windowsRun}) {
+            if (!waitForText(*g, col, row, text, seconds))
+                return ::testing::AssertionFailure()
+                       << "\"" << text << "\" not at (" << col << "," << row << ") on "
+                       << (g == &linuxRun ? "Linux" : "Windows") << "\n"
+                       << screenDump(*g);
+        }
+        settle();
+        std::string diff = differences(linuxRun, windowsRun);
+        if (diff.empty()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "at \"" << text << "\":\n"
+                                             << diff << "Windows " << screenDump(windowsRun);
+    }
+
+    // Until neither run has written anything for a while.
+    void settle() {
+        std::size_t seen[2] = {0, 0};
+        auto quietSince = std::chrono::steady_clock::now();
+        auto deadline = quietSince + std::chrono::seconds(10);
+        for (;;) {
+            PtyGame* games[2] = {&linuxRun, &windowsRun};
+            bool grew = false;
+            for (int i = 0; i < 2; ++i) {
+                waitUntil(
+                    *games[i], [] { return false; }, 0.05);
+                if (games[i]->output.size() != seen[i] || !games[i]->unfed.empty()) grew = true;
+                seen[i] = games[i]->output.size();
+            }
+            auto now = std::chrono::steady_clock::now();
+            if (grew) quietSince = now;
+            if (now - quietSince > std::chrono::milliseconds(500) || now > deadline) return;
+        }
+    }
+
+    void typeBoth(const std::string& keys) {
+        typeKeys(linuxRun, keys);
+        typeKeys(windowsRun, keys);
+    }
+    void answerBoth(const std::string& keys) { typeBoth(keys + kEnter); }
+
+    PtyGame linuxRun;
+    PtyGame windowsRun;
+};
+
+// A whole two-day game, the name typed ahead during the opening, a
+// Backspace, two days of trade, the verdict and the replay declined: at
+// every prompt the console Wine draws shows what the Linux terminal shows.
+TEST_F(WineTerminal, TwoDayGameShowsTheSameCellsAsLinux) {
+    startGame(linuxRun, fakeTimeAt(kCalmStart));
+    startGame(windowsRun, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(waitForText(windowsRun, 49, 1, "Please turn on", kOpening))
+        << screenDump(windowsRun);
+    // Wine's console takes keys one by one and lets the terminal echo
+    // none; it sets the terminal so while the game starts, and a key typed
+    // before that would be echoed by the terminal itself.
+    ASSERT_TRUE(waitUntil(
+        windowsRun, [&] { return (currentModes(windowsRun).c_lflag & (ICANON | ECHO)) == 0; }, 5));
+
+    // Typed during the opening's waits: kept, and shown only by the prompt.
+    typeBoth(std::string("Zed") + kEnter);
+    bool shownEarly = false;
+    ASSERT_TRUE(waitUntil(
+        windowsRun,
+        [&] {
+            shownEarly = shownEarly || (screenContains(windowsRun, "Zed") &&
+                                        !screenContains(windowsRun, "What's your name?"));
+            return windowsRun.screen.text(31, 38, 29) == "is finally done loading... :P";
+        },
+        kOpening))
+        << screenDump(windowsRun);
+    EXPECT_FALSE(shownEarly) << "keys typed during the opening were shown";
+
+    const std::string days = "Yo Zed! For how many days would you like to play? ";
+    ASSERT_TRUE(sameAt(13, 53, days, kOpening));
+    EXPECT_TRUE(waitForText(windowsRun, 59, 51, "Zed", 1));
+    typeBoth("29");
+    ASSERT_TRUE(sameAt(13 + static_cast<int>(days.size()), 53, "29"));
+    typeBoth(kBackspace);
+    ASSERT_TRUE(sameAt(13 + static_cast<int>(days.size()), 53, "2 "));
+    typeBoth(kEnter);
+    const std::string goal =
+        "  How much dough would you like to be rolling in after 2 day(s), Zed ? $ ";
+    ASSERT_TRUE(sameAt(0, 54, goal));
+    // Ctrl-U takes back the whole answer.
+    typeBoth("77\x15");
+    ASSERT_TRUE(sameAt(static_cast<int>(goal.size()), 54, "  "));
+    answerBoth("1");
+
+    // Day 1: the weather and the prize pass on their own; the shop.
+    ASSERT_TRUE(sameAt(4, 18, "How many 1kg bags of sugar", 30));
+    answerBoth("1");
+    ASSERT_TRUE(sameAt(8, 18, "How many Lemons"));
+    answerBoth("1");
+    ASSERT_TRUE(sameAt(4, 18, "How many liters of water"));
+    answerBoth("1");
+    ASSERT_TRUE(sameAt(43, 0, "How much is a glass of your "));
+    answerBoth("10");
+    ASSERT_TRUE(sameAt(0, 16, kPausePrompt));
+    // An arrow key is one key press, all of its bytes.
+    typeBoth(kRightArrow);
+
+    // Day 2: no shopping.
+    ASSERT_TRUE(sameAt(4, 18, "How many 1kg bags of sugar", 30));
+    for (int i = 0; i < 3; ++i) answerBoth("0");
+    ASSERT_TRUE(sameAt(43, 0, "How much is a glass of your "));
+    answerBoth("10");
+    ASSERT_TRUE(sameAt(0, 16, kPausePrompt));
+    typeBoth("x");
+
+    ASSERT_TRUE(sameAt(18, 27, "Yay! You win, you business-loving tycoon!"));
+    answerBoth("n");
+    ASSERT_TRUE(sameAt(0, 31, kPausePrompt));
+    typeBoth("q");
+    int status = waitForEnd(windowsRun, kStep);
+    ASSERT_NE(status, -1) << "the Windows game did not end\n" << screenDump(windowsRun);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(sameModes(currentModes(windowsRun), windowsRun.shellModes));
+}
+
+// Ctrl-C in the middle of the opening: the game ends as Windows ends a
+// program stopped that way, and the terminal's modes come back.
+TEST(WineCtrlC, EndsTheGameAndGivesTheConsoleBack) {
+    PtyGame g;
+    g.launcher = windowsGame();
+    startGame(g, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(waitForText(g, 45, 39, "0%", kOpening)) << screenDump(g);
+    typeKeys(g, kCtrlC);
+    int status = waitForEnd(g, kStep);
+    EXPECT_NE(status, -1) << "the game did not end\n" << screenDump(g);
+    if (status != -1) {
+        EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), kCtrlCStatus);
+    }
+    EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+    closeGame(g);
+}
+
+std::string tempPath(const std::string& name) {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/squeeze_wine_" + std::to_string(getpid()) +
+           "_" + name;
+}
+
+std::string withUnixLineEnds(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+}
+
+// A one-day game from a file, answers with Unix and with Windows line
+// ends: the Windows transcript is the Linux one with CR LF line ends. And
+// with no input at all, the game ends at the first read.
+TEST(WinePiped, SameTranscriptAsLinux) {
+    const std::string answers = tempPath("answers.txt");
+    const std::string crlfAnswers = tempPath("answers_crlf.txt");
+    std::ofstream(answers) << "Zed\n1\n1\n1\n1\n1\n10\nn\n";
+    std::ofstream(crlfAnswers) << "Zed\r\n1\r\n1\r\n1\r\n1\r\n1\r\n10\r\nn\r\n";
+    const std::string linuxOut = tempPath("linux.txt");
+    const std::string windowsOut = tempPath("windows.txt");
+    const std::string crlfOut = tempPath("windows_crlf.txt");
+
+    const std::string start = fakeTimeAt(kCalmStart);
+    int linuxStatus = -1, crlfStatus = -1;
+    std::thread linuxThread(
+        [&] { linuxStatus = runWithFiles(start, answers, linuxOut, 90, linuxGame()); });
+    std::thread crlfThread(
+        [&] { crlfStatus = runWithFiles(start, crlfAnswers, crlfOut, 90, windowsGame()); });
+    int emptyStatus = -1;
+    const std::string emptyOut = tempPath("windows_empty.txt");
+    std::thread emptyThread(
+        [&] { emptyStatus = runWithFiles(start, "/dev/null", emptyOut, 60, windowsGame()); });
+    int windowsStatus = runWithFiles(start, answers, windowsOut, 90, windowsGame());
+    linuxThread.join();
+    crlfThread.join();
+    emptyThread.join();
+    std::string emptyText = readFile(emptyOut);
+    std::remove(emptyOut.c_str());
+    std::string linuxText = readFile(linuxOut);
+    std::string windowsText = readFile(windowsOut);
+    std::string crlfText = readFile(crlfOut);
+    for (const std::string& path : {answers, crlfAnswers, linuxOut, windowsOut, crlfOut})
+        std::remove(path.c_str());
+
+    for (int status : {linuxStatus, windowsStatus, crlfStatus, emptyStatus}) {
+        ASSERT_NE(status, -1) << "a run did not end";
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    ASSERT_NE(linuxText.find("Yay! You win"), std::string::npos) << linuxText;
+    EXPECT_EQ(windowsText.find('\x1b'), std::string::npos) << "escape sequences in piped output";
+    // Every line break is CR LF, never a bare LF.
+    std::size_t lf = 0, crlf = 0;
+    for (std::size_t i = 0; i < windowsText.size(); ++i) {
+        if (windowsText[i] != '\n') continue;
+        ++lf;
+        if (i > 0 && windowsText[i - 1] == '\r') ++crlf;
+    }
+    EXPECT_GT(lf, 0u);
+    EXPECT_EQ(crlf, lf);
+    EXPECT_EQ(withUnixLineEnds(windowsText), linuxText);
+    EXPECT_EQ(crlfText, windowsText) << "answers with CR LF line ends are read differently";
+    // With nothing to read the game ends at its first read, the name prompt.
+    std::size_t prompt = emptyText.find("What's your name? ");
+    ASSERT_NE(prompt, std::string::npos) << emptyText;
+    EXPECT_EQ(emptyText.find_first_not_of(" \r\n", prompt + 18), std::string::npos)
+        << "written after the first read: " << emptyText.substr(prompt);
+}
+
+}  // namespace
