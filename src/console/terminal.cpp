@@ -100,6 +100,45 @@ void onStop(int) {
     errno = savedErrno;
 }
 
+// Writes one draw's frame. A stop and continue while it is written (Ctrl-Z
+// and `fg`) ends it: the terminal was given back in between, so the rest
+// would land on the shell's screen, and the next draw repaints it all.
+void writeFrame(const char* data, std::size_t size) {
+    while (size > 0 && !continued) {
+        ssize_t n = ::write(STDOUT_FILENO, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// The wait after a draw: ppoll on fds (none for a sleep) for at most
+// `left` (null: no limit). A resize, a continue or a stop that came
+// after the draw had looked leaves work for another draw: then it returns
+// -1 with EINTR at once. Those signals are held off from that check to
+// the wait, which lets them in atomically, so none slips in between to
+// leave a stale screen until the next key.
+int waitAfterDraw(struct pollfd* fds, nfds_t count, const struct timespec* left) {
+    sigset_t held, unblocked;
+    sigemptyset(&held);
+    sigaddset(&held, SIGWINCH);
+    sigaddset(&held, SIGCONT);
+    sigaddset(&held, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &held, &unblocked);
+    int result = -1;
+    if (continued || resized)
+        errno = EINTR;
+    else
+        result = ppoll(fds, count, left, &unblocked);
+    int savedErrno = errno;
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+    errno = savedErrno;
+    return result;
+}
+
 bool tooSmall(const TerminalView& view) {
     return view.cols < kMinTerminalCols || view.rows < kMinTerminalRows;
 }
@@ -165,13 +204,15 @@ void TerminalPlatform::readSize() {
 // terminal is enlarged, so the player does not miss the start. Keys typed
 // meanwhile are kept for the first prompt; Ctrl-D ends the game.
 void TerminalPlatform::waitForRoom() {
-    while (tooSmall(view_)) {
+    if (!tooSmall(view_)) return;
+    for (;;) {
         draw();
+        if (!tooSmall(view_)) break;
         struct pollfd in {
             STDIN_FILENO, POLLIN, 0
         };
         // Without a keyboard to watch, only a signal can wake us.
-        int ready = poll(&in, inputTerminal_ ? 1 : 0, -1);
+        int ready = waitAfterDraw(&in, inputTerminal_ ? 1 : 0, nullptr);
         if (ready > 0 && (in.revents & (POLLIN | POLLHUP))) {
             char buf[256];
             ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
@@ -213,7 +254,7 @@ void TerminalPlatform::draw() {
     if (!outputTerminal_) return;
     frame_.clear();
     renderScreen(screen(), view_, frame_);
-    if (!frame_.empty()) writeAll(frame_.data(), frame_.size());
+    if (!frame_.empty()) writeFrame(frame_.data(), frame_.size());
 }
 
 void TerminalPlatform::write(std::string_view bytes) {
@@ -230,6 +271,10 @@ bool TerminalPlatform::fillInput() {
     char buf[256];
     for (;;) {
         draw();
+        struct pollfd in {
+            STDIN_FILENO, POLLIN, 0
+        };
+        if (waitAfterDraw(&in, 1, nullptr) < 0 && errno == EINTR) continue;
         ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n > 0) {
             input_.assign(buf, static_cast<std::size_t>(n));
@@ -287,8 +332,22 @@ void TerminalPlatform::sleepMs(int ms) {
         deadline.tv_sec += 1;
         deadline.tv_nsec -= 1000000000L;
     }
-    draw();
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) draw();
+    for (;;) {
+        draw();
+        struct timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        struct timespec left {
+            deadline.tv_sec - now.tv_sec, deadline.tv_nsec - now.tv_nsec
+        };
+        if (left.tv_nsec < 0) {
+            left.tv_sec -= 1;
+            left.tv_nsec += 1000000000L;
+        }
+        if (left.tv_sec < 0) break;
+        // Ends at the deadline, or earlier for a signal: then draw again.
+        int woken = waitAfterDraw(nullptr, 0, &left);
+        if (woken == 0 || (woken < 0 && errno != EINTR)) break;
+    }
 }
 
 long long TerminalPlatform::calendarSeconds() {

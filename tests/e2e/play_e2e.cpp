@@ -6,21 +6,33 @@
 #include <sys/wait.h>
 
 #include <string>
-#include <vector>
 
-#include "console/format.h"
-#include "console/random.h"
-#include "driver.h"
 #include "e2e/pty_game.h"
-#include "rules/market.h"
-#include "rules/sales.h"
-#include "rules/state.h"
 
 namespace {
 
-// 2024-01-01 00:00:00 UTC: a prize and sun on day 1, a dollar and rain on day 2.
+// The figures of these runs follow from the seed, the start time in
+// seconds. They were worked out apart from the game's code, by
+// tests/e2e/pinned_days.py, a model of the rules in a few lines of Python:
+// the generator (state = state * 214013 + 2531011 mod 2^32, a draw is
+// bits 16 to 30 of the state), the order of the draws (the starting cash;
+// then per day the event, the weather, the lemon, water and sugar prices
+// and the sales draw), the price ranges, the sales arithmetic and the
+// weather factors.
+//
+// 2024-01-01 00:00:00 UTC: a starting cash of $9.06.
+//   Day 1: a prize (event roll 1) and sun (weather 10): $19.06. Sugar $1.88,
+//   lemons $0.41, water $0.14: no market warning. Buying one of each leaves
+//   $16.63 and stock for 2 glasses; at 10 cents the sales draw 86 gives
+//   100 %, 2 glasses, sun keeps 2 ((6 * 2 - 1) / 5), income $0.2: $16.83.
+//   Day 2: a dollar (event roll 2) and rain (weather 88): $17.83, with 0.5 l
+//   of water and 0.9 bags of sugar left. Sugar $3.84 (dear), lemons $0.39,
+//   water $0.10 (cheap). Two lemons and a liter of water leave $16.95 and
+//   stock for 4 glasses; the draw 97 gives 97 %, 3 glasses, rain halves
+//   them to 1, income $0.1: $17.05.
 constexpr long long kCalmStart = 1704067200;
-// 55 seconds later the first day's weather roll is 99: a meteor.
+// 55 seconds later: $5.85 to start, and the first day's weather roll is 99,
+// a meteor the cash cannot pay.
 constexpr long long kMeteorStart = kCalmStart + 55;
 
 constexpr char kNamePrompt[] = "Yo homie! Welcome to the Squeezeborough. What's your name? ";
@@ -35,71 +47,6 @@ constexpr char kCtrlZ[] = "\x1a";
 
 constexpr double kStep = 15;     // seconds allowed for the next screen
 constexpr double kOpening = 30;  // the opening alone waits 13.7 s
-
-// What one day should show, worked out with the game's own rules from the
-// seed, independently of any screen.
-struct DayPlan {
-    int sugar, lemons, water, price;
-};
-struct DayOutcome {
-    int event;                    // 0 burglary, 1 prize, 2-9 a dollar
-    int weather;                  // 0-99
-    std::int64_t cashAtReport;    // after the day's event
-    double lemons, water, sugar;  // stock at the report
-    int costLemons, costWater, costSugar;
-    std::int64_t cashAfterShopping;
-    std::int64_t maxGlasses;
-    std::int64_t sales, income;
-    std::int64_t cashAtEnd;
-};
-
-std::vector<DayOutcome> expectedDays(long long seed, const std::vector<DayPlan>& plans) {
-    seedRandom(static_cast<std::uint32_t>(seed));
-    GameState s;
-    drawStartingCash(s);
-    std::vector<DayOutcome> days;
-    for (const DayPlan& plan : plans) {
-        DayOutcome d{};
-        startDay(s);
-        d.event = s.additionalprofit;
-        d.weather = s.weather;
-        if (s.weather >= 96) s.totalCash -= 2000;
-        s.totalCash += s.additionalprofit == 0 ? -500 : s.additionalprofit == 1 ? 1000 : 100;
-        d.cashAtReport = s.totalCash;
-        d.lemons = s.numLemons;
-        d.water = s.numWater;
-        d.sugar = s.numSugar;
-        rollMarketPrices(s);
-        d.costLemons = s.costLemons;
-        d.costWater = s.costWater;
-        d.costSugar = s.costSugar;
-        s.totalCash -= std::int64_t{plan.sugar} * s.costSugar +
-                       std::int64_t{plan.lemons} * s.costLemons +
-                       std::int64_t{plan.water} * s.costWater;
-        s.numSugar += plan.sugar;
-        s.numLemons += plan.lemons;
-        s.numWater += plan.water;
-        d.cashAfterShopping = s.totalCash;
-        s.maxGlasses = getMaxSales(s.numLemons, s.numWater, s.numSugar);
-        d.maxGlasses = s.maxGlasses;
-        s.price = plan.price;
-        settleSales(s);
-        d.sales = s.numSales;
-        d.income = s.income;
-        d.cashAtEnd = s.totalCash;
-        consumeStock(s);
-        days.push_back(d);
-    }
-    return days;
-}
-
-std::string dollars(std::int64_t cents) {
-    return formatAmount(static_cast<double>(cents) / 100.0);
-}
-
-std::string general(std::int64_t cents) {
-    return formatGeneral(static_cast<double>(cents) / 100.0);
-}
 
 class Terminal : public ::testing::Test {
   protected:
@@ -149,16 +96,9 @@ class Terminal : public ::testing::Test {
 
 // The whole opening, with a name typed ahead during its waits; a Backspace
 // at the days prompt; Ctrl-Z and SIGCONT at the first purchase; two days
-// of trade whose numbers follow from the pinned seed; the win, and the
-// replay declined.
+// of trade whose numbers follow from the pinned seed (worked out above);
+// the win, and the replay declined.
 TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
-    const std::vector<DayPlan> plan = {{1, 1, 1, 10}, {0, 0, 0, 10}};
-    const std::vector<DayOutcome> day = expectedDays(kCalmStart, plan);
-    ASSERT_EQ(day[0].event, 1);
-    ASSERT_LE(day[0].weather, 50);
-    ASSERT_GE(day[1].event, 2);
-    ASSERT_TRUE(day[1].weather >= 81 && day[1].weather <= 90);
-
     startGame(g, fakeTimeAt(kCalmStart));
     ASSERT_TRUE(shows(49, 1, "Please turn on"));
     EXPECT_TRUE(shows(49, 2, "fullscreen mode."));
@@ -238,15 +178,19 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     ASSERT_TRUE(shows(0, 0, "--------------- DAY 1 / 2---------------"));
     EXPECT_EQ(g.screen.fg(0, 0), 15);
     ASSERT_TRUE(shows(4, 18, "How many 1kg bags of sugar"));
-    EXPECT_TRUE(standsAlone(32, 5, "$" + dollars(day[0].cashAtReport)));
+    EXPECT_TRUE(standsAlone(32, 5, "$19.06"));
     EXPECT_EQ(g.screen.fg(33, 5), 11);
     EXPECT_TRUE(standsAlone(32, 2, "0.00"));
     EXPECT_TRUE(standsAlone(32, 6, "0"));
     EXPECT_TRUE(shows(10, 12, "Quog's Shop"));
     EXPECT_TRUE(shows(2, 14, "Sugar ;"));
-    EXPECT_TRUE(standsAlone(16, 14, "$" + dollars(day[0].costSugar)));
-    EXPECT_TRUE(standsAlone(16, 15, "$" + dollars(day[0].costLemons)));
-    EXPECT_TRUE(standsAlone(16, 16, "$" + dollars(day[0].costWater)));
+    EXPECT_TRUE(standsAlone(16, 14, "$1.88"));
+    EXPECT_TRUE(standsAlone(16, 15, "$0.41"));
+    EXPECT_TRUE(standsAlone(16, 16, "$0.14"));
+    // No price is cheap or dear enough for a warning: the panel's title alone.
+    EXPECT_TRUE(shows(43, 0, "GLOBAL MARKET WARNINGS!!!"));
+    for (int row = 2; row <= 13; ++row)
+        EXPECT_EQ(g.screen.text(43, row, 31), std::string(31, ' ')) << "row " << row;
     EXPECT_TRUE(shows(4, 19, "would you like?"));
     EXPECT_TRUE(shows(55, 18, "Hi. I'm Quog."));
     EXPECT_TRUE(cursorAt(16, 20));
@@ -274,8 +218,8 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     EXPECT_TRUE(shows(43, 1, "worthless lemonade worth "));
     EXPECT_TRUE(shows(43, 2, "in cents?"));
     EXPECT_TRUE(standsAlone(32, 3, "1.00"));
-    EXPECT_TRUE(standsAlone(32, 6, std::to_string(day[0].maxGlasses)));
-    EXPECT_TRUE(standsAlone(32, 5, "$" + dollars(day[0].cashAfterShopping)));
+    EXPECT_TRUE(standsAlone(32, 6, "2"));
+    EXPECT_TRUE(standsAlone(32, 5, "$16.63"));
     EXPECT_TRUE(cursorAt(43, 3));
     answer("10");
 
@@ -284,31 +228,51 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     EXPECT_TRUE(shows(3, 6, "SQUEEZEBOROUGH"));
     EXPECT_TRUE(standsAlone(7, 7, "10 cents"));
     EXPECT_EQ(g.screen.fg(7, 7), 12);
-    EXPECT_TRUE(standsAlone(22, 12, std::to_string(day[0].sales)));
+    EXPECT_TRUE(standsAlone(22, 12, "2"));
     EXPECT_TRUE(shows(0, 14, "Income for the day:"));
-    EXPECT_TRUE(standsAlone(22, 14, "$" + general(day[0].income)));
+    EXPECT_TRUE(standsAlone(22, 14, "$0.2"));
     typeKeys(g, " ");
 
-    // Day 2: rain that names the player, a consolation dollar, no shopping.
+    // Day 2: rain that names the player, a consolation dollar, what is
+    // left of day 1's stock, cheap water and dear sugar.
     ASSERT_TRUE(shows(1, 21, "Rain, Rain, go away. Come back another day."));
     EXPECT_TRUE(shows(1, 22, "Little Zed wants to sell lemonade."));
     ASSERT_TRUE(shows(1, 16, "LOL! Your stand isn't good enough for an award,"));
     ASSERT_TRUE(shows(0, 0, "--------------- DAY 2 / 2---------------"));
     ASSERT_TRUE(shows(4, 18, "How many 1kg bags of sugar"));
-    EXPECT_TRUE(standsAlone(32, 5, "$" + dollars(day[1].cashAtReport)));
-    EXPECT_TRUE(standsAlone(32, 2, formatAmount(day[1].lemons)));
-    EXPECT_TRUE(standsAlone(32, 4, formatAmount(day[1].sugar)));
-    for (int i = 0; i < 3; ++i) answer("0");
+    EXPECT_TRUE(standsAlone(32, 5, "$17.83"));
+    EXPECT_TRUE(standsAlone(32, 2, "0.00"));
+    EXPECT_TRUE(standsAlone(32, 3, "0.50"));
+    EXPECT_TRUE(standsAlone(32, 4, "0.90"));
+    EXPECT_TRUE(standsAlone(32, 6, "0"));
+    EXPECT_TRUE(standsAlone(16, 14, "$3.84"));
+    EXPECT_TRUE(standsAlone(16, 15, "$0.39"));
+    EXPECT_TRUE(standsAlone(16, 16, "$0.10"));
+    EXPECT_TRUE(shows(43, 4, "Drug water is trending now!!!"));
+    EXPECT_TRUE(shows(43, 5, "Regular water is cheap!"));
+    EXPECT_TRUE(shows(43, 9, "Scientists try to make girls!"));
+    EXPECT_TRUE(shows(43, 10, "Sugar is now expensive!"));
+    EXPECT_EQ(g.screen.text(43, 2, 31), std::string(31, ' '));
+    answer("0");
+    ASSERT_TRUE(shows(8, 18, "How many Lemons"));
+    answer("2");
+    ASSERT_TRUE(shows(4, 18, "How many liters of water"));
+    answer("1");
     ASSERT_TRUE(shows(43, 0, "How much is a glass of your "));
+    EXPECT_TRUE(standsAlone(32, 2, "2.00"));
+    EXPECT_TRUE(standsAlone(32, 3, "1.50"));
+    EXPECT_TRUE(standsAlone(32, 6, "4"));
+    EXPECT_TRUE(standsAlone(32, 5, "$16.95"));
     answer("10");
     ASSERT_TRUE(shows(0, 16, kPausePrompt));
-    EXPECT_TRUE(standsAlone(22, 12, std::to_string(day[1].sales)));
+    EXPECT_TRUE(standsAlone(22, 12, "1"));
+    EXPECT_TRUE(standsAlone(22, 14, "$0.1"));
     typeKeys(g, "x");
 
     // The verdict: a goal of $1 is won.
     ASSERT_TRUE(shows(18, 27, "Yay! You win, you business-loving tycoon!"));
     EXPECT_EQ(g.screen.fg(18, 27), 14);
-    EXPECT_TRUE(standsAlone(5, 29, "Your goal was $1 and you made $ " + general(day[1].cashAtEnd)));
+    EXPECT_TRUE(standsAlone(5, 29, "Your goal was $1 and you made $ 17.05"));
     ASSERT_TRUE(shows(6, 30, kReplayQuestion));
     answer("n");
     ASSERT_TRUE(shows(0, 31, kPausePrompt));

@@ -63,6 +63,43 @@ void setCloseOnExec(int fd) {
     _exit(127);
 }
 
+// The stand-in shell's job control, on a signal from the test: the process
+// group in the signal's value gets the terminal, and a job that gets it is
+// continued, as `fg` does. Async-signal-safe.
+void onJobControl(int, siginfo_t* info, void*) {
+    if (info->si_code != SI_QUEUE) return;
+    int savedErrno = errno;
+    pid_t group = static_cast<pid_t>(info->si_value.sival_int);
+    int terminal = open("/dev/tty", O_RDWR | O_NOCTTY);
+    // From the background, taking the terminal needs SIGTTOU held off.
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    if (terminal >= 0) tcsetpgrp(terminal, group);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (terminal >= 0) close(terminal);
+    if (group != getpgrp()) kill(-group, SIGCONT);
+    errno = savedErrno;
+}
+
+void installJobControl() {
+    struct sigaction action {};
+    action.sa_sigaction = onJobControl;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
+}
+
+// Asks the stand-in shell to give the terminal to a process group.
+void sendJobControl(PtyGame& g, pid_t group) {
+    sigval value{};
+    value.sival_int = static_cast<int>(group);
+    sigqueue(g.shell, SIGUSR1, value);
+    waitUntil(
+        g, [&] { return terminalForeground(g) == group; }, 5);
+}
+
 // Waits (up to 5 s) until every process of the group is stopped.
 void waitForGroupStopped(pid_t group) {
     for (int tries = 0; tries < 500; ++tries) {
@@ -249,8 +286,10 @@ std::string fakeTimeAt(long long epochSeconds) {
 
 void startGame(PtyGame& g, const std::string& fakeTime, const std::string& outputPath) {
     winsize size{};
-    size.ws_row = kScreenRows;
-    size.ws_col = kScreenCols;
+    size.ws_row = static_cast<unsigned short>(g.rows);
+    size.ws_col = static_cast<unsigned short>(g.cols);
+    if (g.rows != g.screen.rows() || g.cols != g.screen.cols()) g.screen.resize(g.rows, g.cols);
+    g.screen.enableAlternateScreen();
     if (openpty(&g.master, &g.slave, nullptr, nullptr, &size) != 0) {
         std::perror("openpty");
         std::abort();
@@ -269,6 +308,7 @@ void startGame(PtyGame& g, const std::string& fakeTime, const std::string& outpu
     modes.c_cc[VSUSP] = 0x1a;
     tcsetattr(g.slave, TCSANOW, &modes);
     tcgetattr(g.slave, &g.shellModes);
+    writeFully(g.slave, g.shellText.data(), g.shellText.size());
 
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -278,6 +318,7 @@ void startGame(PtyGame& g, const std::string& fakeTime, const std::string& outpu
     g.started = std::chrono::steady_clock::now();
     g.shell = fork();
     if (g.shell == 0) {
+        installJobControl();
         close(pipeFds[0]);
         close(g.master);
         runShell(g.slave, pipeFds[1], fakeTime, g.shellTakesTerminalOnStop, outputPath, g.launcher);
@@ -378,6 +419,32 @@ int waitForEnd(PtyGame& g, double seconds) {
     return own != g.statuses.end() && ended(own->second) ? own->second : g.statuses[g.job];
 }
 
+void resizeTerminal(PtyGame& g, int cols, int rows) {
+    // What has come so far is drawn at the old size.
+    waitUntil(
+        g, [] { return false; }, 0.05);
+    while (!g.unfed.empty()) feedNextFrame(g);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(g.master, TIOCSWINSZ, &size);
+    g.screen.resize(rows, cols);
+    g.rows = rows;
+    g.cols = cols;
+}
+
+void shellTakesTerminal(PtyGame& g) {
+    sendJobControl(g, getpgid(g.shell));
+}
+
+void shellContinuesGame(PtyGame& g) {
+    sendJobControl(g, g.job);
+}
+
+pid_t terminalForeground(const PtyGame& g) {
+    return tcgetpgrp(g.master);
+}
+
 int pendingInput(const PtyGame& g) {
     int n = 0;
     if (ioctl(g.slave, FIONREAD, &n) != 0) return -1;
@@ -430,7 +497,7 @@ bool isGameModes(const termios& t) {
 std::string screenDump(const PtyGame& g) {
     std::string out = "--- screen (cursor at " + std::to_string(g.screen.cursorCol()) + "," +
                       std::to_string(g.screen.cursorRow()) + ") ---\n";
-    for (int r = 0; r < kScreenRows; ++r) {
+    for (int r = 0; r < g.screen.rows(); ++r) {
         std::string row = g.screen.row(r);
         if (!row.empty()) out += (r < 10 ? " " : "") + std::to_string(r) + "|" + row + "\n";
     }
@@ -438,7 +505,7 @@ std::string screenDump(const PtyGame& g) {
 }
 
 bool screenContains(const PtyGame& g, std::string_view text) {
-    for (int r = 0; r < kScreenRows; ++r)
+    for (int r = 0; r < g.screen.rows(); ++r)
         if (g.screen.row(r).find(text) != std::string::npos) return true;
     return false;
 }

@@ -1,6 +1,7 @@
 // Drives the real squeezeborough binary the way a player at a terminal
-// would: on a pseudo-terminal of 200 x 60, with the clock pinned by
-// faketime so the seed is known, reading what it draws through libvterm.
+// would: on a pseudo-terminal of 200 x 60 (or any size, resized at will),
+// with the clock pinned by faketime so the seed is known, reading what it
+// draws through libvterm, alternate screen and scrollback included.
 //
 // The game runs as the foreground job of a tiny stand-in shell that owns
 // the terminal's session. Without it the game's process group would be
@@ -46,6 +47,11 @@ struct PtyGame {
     std::string unfed;              // received but not yet shown on the screen
     VtScreen screen{kScreenRows, kScreenCols};
     bool heldCarriageReturn = false;  // a chunk ended on '\r'; its '\n' may follow
+    // The terminal's size; set before startGame to start at another size.
+    int rows = kScreenRows;
+    int cols = kScreenCols;
+    // What the shell has put on the terminal before it starts the game.
+    std::string shellText;
     // Set before startGame: the stand-in shell takes the terminal back when
     // its job stops, as a real shell does, so a stopped game is then in
     // the background.
@@ -80,6 +86,19 @@ char processState(pid_t pid);
 // (-1 on timeout).
 int waitForEnd(PtyGame& g, double seconds);
 
+// The terminal window takes a new size: the kernel tells the foreground
+// job with SIGWINCH, and the screen keeps what it shows, cut or padded,
+// until the game draws again. Output already sent is shown first, at the
+// old size, as a terminal would have shown it.
+void resizeTerminal(PtyGame& g, int cols, int rows);
+// The stand-in shell takes the terminal for itself, as a shell does when
+// its job stops; the game is then in the background.
+void shellTakesTerminal(PtyGame& g);
+// `fg`: the stand-in shell gives the terminal to the game's job, then
+// sends it SIGCONT.
+void shellContinuesGame(PtyGame& g);
+// The process group the terminal belongs to.
+pid_t terminalForeground(const PtyGame& g);
 // Bytes typed but not yet read from the terminal.
 int pendingInput(const PtyGame& g);
 // What a shell does once the game is over: /bin/sh, started in dir on the

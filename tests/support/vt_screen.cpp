@@ -16,11 +16,42 @@ int consoleBits(const VTermColor& colour, bool isForeground) {
 }
 }  // namespace
 
+// What the screen reports beyond its cells: lines pushed into the
+// scrollback and the terminal properties the tests look at.
+struct VtScreenEvents {
+    static int pushLine(int cols, const VTermScreenCell* cells, void* user);
+    static int property(VTermProp prop, VTermValue* value, void* user);
+};
+
+namespace {
+const VTermScreenCallbacks kEvents = {
+    nullptr,  // damage
+    nullptr,  // moverect
+    nullptr,  // movecursor
+    VtScreenEvents::property,
+    nullptr,  // bell
+    nullptr,  // resize
+    VtScreenEvents::pushLine,
+    nullptr,  // sb_popline: nothing comes back from the scrollback
+};
+}  // namespace
+
 VtScreen::VtScreen(int rows, int cols) : rows_(rows), cols_(cols) {
     vt_ = vterm_new(rows, cols);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_set_callbacks(screen_, &kEvents, this);
     vterm_screen_reset(screen_, 1);
+}
+
+void VtScreen::resize(int rows, int cols) {
+    vterm_set_size(vt_, rows, cols);
+    rows_ = rows;
+    cols_ = cols;
+}
+
+void VtScreen::enableAlternateScreen() {
+    vterm_screen_enable_altscreen(screen_, 1);
 }
 
 VtScreen::~VtScreen() {
@@ -79,6 +110,29 @@ std::string VtScreen::text(int col, int r, int len) const {
         }
     }
     return out;
+}
+
+int VtScreenEvents::pushLine(int cols, const VTermScreenCell* cells, void* user) {
+    auto* screen = static_cast<VtScreen*>(user);
+    std::string line;
+    for (int c = 0; c < cols; ++c) {
+        if (cells[c].chars[0] == 0) {
+            line += ' ';
+        } else {
+            for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cells[c].chars[k]; ++k)
+                appendUtf8(line, cells[c].chars[k]);
+        }
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    screen->scrollback_.push_back(line);
+    return 1;
+}
+
+int VtScreenEvents::property(VTermProp prop, VTermValue* value, void* user) {
+    auto* screen = static_cast<VtScreen*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN) screen->alternate_ = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORVISIBLE) screen->cursorVisible_ = value->boolean != 0;
+    return 1;
 }
 
 std::string VtScreen::row(int r) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -39,11 +40,31 @@ class VtScreen {
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 
+    // The terminal takes a new size, as a terminal window does when it is
+    // dragged: what it shows stays, cut off or padded with blanks.
+    void resize(int rows, int cols);
+    // Plays the alternate screen as terminal windows do (modes 47, 1047,
+    // 1049): the main screen, its cursor and its scrollback stay as they
+    // were while a program draws on the other screen, and come back when
+    // it leaves. Off by default, as in libvterm.
+    void enableAlternateScreen();
+    bool onAlternateScreen() const { return alternate_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    // Rows scrolled off the top of the main screen into the terminal's
+    // scrollback, oldest first, trailing blanks removed. The alternate
+    // screen has no scrollback.
+    const std::vector<std::string>& scrollback() const { return scrollback_; }
+
   private:
+    friend struct VtScreenEvents;  // libvterm's callbacks
+
     VTerm* vt_;
     VTermScreen* screen_;
     int rows_;
     int cols_;
+    bool alternate_ = false;
+    bool cursorVisible_ = true;
+    std::vector<std::string> scrollback_;
 };
 
 // The screen as it stood after the first `upto` bytes of `output`.

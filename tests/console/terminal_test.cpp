@@ -1,0 +1,755 @@
+// The terminal platform itself, on a pseudo-terminal: each case runs in a
+// child process that is the foreground job of a tiny stand-in shell on the
+// terminal's slave side, as the game is when a shell starts it, while the
+// test plays the terminal window on the master side: it reads what the
+// job draws through libvterm, types keys, resizes the window and sends
+// signals. A case takes milliseconds unless it fails.
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/colors.h"
+#include "console/console.h"
+#include "console/platform.h"
+#include "support/vt_screen.h"
+
+// Every tcsetattr of this test program passes through here (the link
+// wraps it). Armed in a job, it acts the moment the terminal's modes have
+// first been changed: it notes whether the handlers that give the
+// terminal back are in place by then, and sends SIGTERM at that very
+// moment.
+namespace {
+volatile std::sig_atomic_t signalOnFirstModeChange = 0;
+int handlersReport = -1;  // where the job notes what it found
+}  // namespace
+
+extern "C" int __real_tcsetattr(int fd, int action, const struct termios* modes);
+extern "C" int __wrap_tcsetattr(int fd, int action, const struct termios* modes) {
+    int result = __real_tcsetattr(fd, action, modes);
+    if (signalOnFirstModeChange) {
+        signalOnFirstModeChange = 0;
+        bool inPlace = true;
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH}) {
+            struct sigaction action {};
+            sigaction(sig, nullptr, &action);
+            if (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN) inPlace = false;
+        }
+        char note = inPlace ? 'H' : 'h';
+        if (write(handlersReport, &note, 1) != 1) _exit(3);
+        raise(SIGTERM);
+    }
+    return result;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kPatience = 5;  // seconds allowed for what should take milliseconds
+constexpr char kCtrlZ = '\x1a';
+constexpr char kCtrlD = '\x04';
+
+// The terminal window, the stand-in shell and the job.
+struct Pty {
+    int master = -1;
+    int slave = -1;    // kept open here, to read the modes and the input queue
+    int marks = -1;    // bytes the job notes as it goes
+    int orders = -1;   // bytes the job waits for
+    int reports = -1;  // the job's wait statuses, from the shell
+    pid_t shell = -1;
+    pid_t job = -1;
+    int status = -1;     // the job's last wait status
+    bool ended = false;  // the job has exited or died
+    std::string output;  // every byte the terminal received
+    std::string notes;   // marks received
+    termios before{};    // the modes the shell left the terminal in
+    int cols = 0, rows = 0;
+};
+
+// What the shell shows before it starts the job.
+constexpr char kShellLine[] = "$ squeezeborough";
+
+// Job side: notes a byte for the test, waits for an order.
+int markFd = -1;
+int orderFd = -1;
+
+void mark(int byte) {
+    char c = static_cast<char>(byte);
+    if (write(markFd, &c, 1) != 1) _exit(3);
+}
+
+char awaitOrder() {
+    char c = 0;
+    for (;;) {
+        ssize_t n = read(orderFd, &c, 1);
+        if (n == 1) return c;
+        if (n < 0 && errno == EINTR) continue;
+        _exit(4);
+    }
+}
+
+void writeFully(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// Opens a terminal of cols x rows in a shell's usual cooked modes, and
+// starts body as the foreground job of a stand-in shell on it, with the
+// terminal as standard input and output. The job ends when body returns.
+void start(Pty& t, int cols, int rows, const std::function<void()>& body) {
+    t.cols = cols;
+    t.rows = rows;
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ASSERT_EQ(openpty(&t.master, &t.slave, nullptr, nullptr, &size), 0);
+    termios modes{};
+    tcgetattr(t.slave, &modes);
+    modes.c_iflag |= ICRNL | IXON;
+    modes.c_oflag |= OPOST | ONLCR;
+    modes.c_lflag |= ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+    modes.c_cc[VINTR] = 0x03;
+    modes.c_cc[VSUSP] = kCtrlZ;
+    modes.c_cc[VEOF] = kCtrlD;
+    tcsetattr(t.slave, TCSANOW, &modes);
+    tcgetattr(t.slave, &t.before);
+    std::string shellScreen = std::string(kShellLine) + "\n";
+    writeFully(t.slave, shellScreen.data(), shellScreen.size());
+
+    int marks[2], orders[2], reports[2];
+    ASSERT_EQ(pipe2(marks, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(orders, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(reports, O_CLOEXEC), 0);
+    std::fflush(nullptr);  // nothing buffered here may come out of a child
+    t.shell = fork();
+    ASSERT_GE(t.shell, 0);
+    if (t.shell == 0) {
+        setsid();
+        ioctl(t.slave, TIOCSCTTY, 0);
+        rlimit noCore{0, 0};  // SIGQUIT ends a case without a core file
+        setrlimit(RLIMIT_CORE, &noCore);
+        pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(t.slave, getpid());
+            signal(SIGTTOU, SIG_DFL);
+            dup2(t.slave, STDIN_FILENO);
+            dup2(t.slave, STDOUT_FILENO);
+            close(t.master);
+            close(t.slave);
+            markFd = marks[1];
+            orderFd = orders[0];
+            handlersReport = marks[1];
+            body();
+            _exit(0);
+        }
+        setpgid(job, job);
+        int first[2] = {job, -1};
+        writeFully(reports[1], first, sizeof first);
+        for (;;) {
+            int status = 0;
+            pid_t pid = waitpid(job, &status, WUNTRACED | WCONTINUED);
+            if (pid < 0 && errno == EINTR) continue;
+            if (pid < 0) _exit(0);
+            int report[2] = {pid, status};
+            writeFully(reports[1], report, sizeof report);
+            if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+        }
+    }
+    close(marks[1]);
+    close(orders[0]);
+    close(reports[1]);
+    t.marks = marks[0];
+    t.orders = orders[1];
+    t.reports = reports[0];
+    int first[2];
+    ASSERT_EQ(read(t.reports, first, sizeof first), static_cast<ssize_t>(sizeof first));
+    t.job = first[0];
+}
+
+// Takes in what the terminal, the job and the shell have to say, waiting
+// at most ms for the first of it.
+void pump(Pty& t, int ms) {
+    pollfd fds[3] = {{t.master, POLLIN, 0}, {t.marks, POLLIN, 0}, {t.reports, POLLIN, 0}};
+    if (poll(fds, 3, ms) <= 0) return;
+    char buf[65536];
+    if (fds[0].revents & POLLIN) {
+        ssize_t n = read(t.master, buf, sizeof buf);
+        if (n > 0) t.output.append(buf, static_cast<std::size_t>(n));
+    }
+    if (fds[1].revents & POLLIN) {
+        ssize_t n = read(t.marks, buf, sizeof buf);
+        if (n > 0) t.notes.append(buf, static_cast<std::size_t>(n));
+    }
+    if (fds[2].revents & (POLLIN | POLLHUP)) {
+        int report[2];
+        if (read(t.reports, report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
+            t.status = report[1];
+            t.ended = WIFEXITED(t.status) || WIFSIGNALED(t.status);
+        }
+    }
+}
+
+bool waitFor(Pty& t, const std::function<bool()>& pred, double seconds = kPatience) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!pred()) {
+        if (Clock::now() >= deadline) return false;
+        pump(t, 10);
+    }
+    return true;
+}
+
+// Reads on for a while whatever comes.
+void drain(Pty& t, double seconds) {
+    waitFor(
+        t, [] { return false; }, seconds);
+}
+
+void type(Pty& t, std::string_view keys) {
+    writeFully(t.master, keys.data(), keys.size());
+}
+
+void order(Pty& t, char c) {
+    writeFully(t.orders, &c, 1);
+}
+
+void resize(Pty& t, int cols, int rows) {
+    t.cols = cols;
+    t.rows = rows;
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(t.master, TIOCSWINSZ, &size);
+}
+
+void finish(Pty& t) {
+    if (!t.ended && t.job > 0) {
+        kill(t.job, SIGKILL);
+        kill(t.job, SIGCONT);
+        waitFor(
+            t, [&] { return t.ended; }, kPatience);
+    }
+    if (t.shell > 0) waitpid(t.shell, nullptr, 0);
+    for (int* fd : {&t.master, &t.slave, &t.marks, &t.orders, &t.reports}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
+// What a terminal of the current size shows after the bytes from `from`
+// on, having shown nothing before them.
+std::unique_ptr<VtScreen> shownFrom(const Pty& t, std::size_t from) {
+    auto screen = std::make_unique<VtScreen>(t.rows, t.cols);
+    screen->enableAlternateScreen();
+    screen->feed(std::string_view(t.output).substr(from));
+    return screen;
+}
+
+std::vector<std::string> rowsOf(const VtScreen& screen) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < screen.rows(); ++r) rows.push_back(screen.row(r));
+    return rows;
+}
+
+std::string dump(const VtScreen& screen) {
+    return "--- cursor at " + std::to_string(screen.cursorCol()) + "," +
+           std::to_string(screen.cursorRow()) + " ---\n" + screen.dump();
+}
+
+// Waits until a terminal fed from `from` on shows exactly these rows, the
+// cursor at (col, row).
+::testing::AssertionResult repaintShows(Pty& t, std::size_t from,
+                                        const std::vector<std::string>& expected, int col,
+                                        int row) {
+    auto matches = [&] {
+        auto screen = shownFrom(t, from);
+        return rowsOf(*screen) == expected && screen->cursorCol() == col &&
+               screen->cursorRow() == row;
+    };
+    if (waitFor(t, matches)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected the cursor at (" << col << "," << row << ")\n"
+                                         << dump(*shownFrom(t, from));
+}
+
+bool sameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+termios modesOf(const Pty& t) {
+    termios m{};
+    tcgetattr(t.slave, &m);
+    return m;
+}
+
+bool gameModes(const termios& m) {
+    return (m.c_lflag & (ICANON | ECHO)) == 0 && (m.c_lflag & ISIG) != 0;
+}
+
+int unreadKeys(const Pty& t) {
+    int n = -1;
+    ioctl(t.slave, FIONREAD, &n);
+    return n;
+}
+
+// The rows given, then blank rows down to the bottom.
+std::vector<std::string> padded(std::vector<std::string> rows, int height) {
+    rows.resize(static_cast<std::size_t>(height));
+    return rows;
+}
+
+// Forty numbered lines, the cursor left at column 0 of row 40.
+void writeFortyLines() {
+    for (int i = 0; i < 40; ++i) writeText("line " + std::to_string(i) + "\n");
+}
+
+// The rows of a window onto the forty lines from line `top` on.
+std::vector<std::string> fortyLinesFrom(int top, int height) {
+    std::vector<std::string> rows;
+    for (int i = top; i < 40; ++i) rows.push_back("line " + std::to_string(i));
+    return padded(rows, height);
+}
+
+class TerminalPlatformOnPty : public ::testing::Test {
+  protected:
+    void TearDown() override { finish(t); }
+    Pty t;
+};
+
+// --- output reaches the terminal before every wait and read ----------------
+
+enum class Wait { Sleep, ReadByte, WaitKey };
+
+class DrawnBeforeWait : public TerminalPlatformOnPty, public ::testing::WithParamInterface<Wait> {};
+
+// The text written before a wait is on the terminal while the job still
+// waits: a long sleep is cut short by SIGTERM once the text is seen, a
+// read is answered only then.
+TEST_P(DrawnBeforeWait, TextIsShownWhileTheJobWaits) {
+    const Wait wait = GetParam();
+    start(t, 80, 24, [wait] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        setForegroundColor(fYELLOW);
+        writeText("Please turn on\nfullscreen mode.");
+        if (wait == Wait::Sleep) terminal.sleepMs(60000);
+        if (wait == Wait::ReadByte) mark(terminal.readByte());
+        if (wait == Wait::WaitKey) mark(terminal.waitKey());
+        mark('D');
+    });
+    ASSERT_TRUE(repaintShows(t, 0, padded({"Please turn on", "fullscreen mode."}, 24), 16, 1));
+    EXPECT_EQ(t.notes, "");
+    EXPECT_EQ(shownFrom(t, 0)->fg(0, 0), 14);
+    if (wait == Wait::Sleep) {
+        kill(t.job, SIGTERM);
+        ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+        EXPECT_TRUE(WIFSIGNALED(t.status));
+        EXPECT_EQ(t.notes, "") << "the sleep ended early";
+    } else {
+        type(t, "k");
+        ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+        EXPECT_EQ(t.notes, "kD");
+    }
+}
+
+const char* nameOf(Wait wait) {
+    switch (wait) {
+        case Wait::Sleep:
+            return "Sleep";
+        case Wait::ReadByte:
+            return "ReadByte";
+        case Wait::WaitKey:
+            return "WaitKey";
+    }
+    return "";
+}
+
+void PrintTo(Wait wait, std::ostream* os) {
+    *os << nameOf(wait);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, DrawnBeforeWait,
+                         ::testing::Values(Wait::Sleep, Wait::ReadByte, Wait::WaitKey),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// --- what every ending gives back ------------------------------------------
+
+struct Ending {
+    const char* name;
+    int sig;     // sent to the job; 0 for an ending of its own
+    char order;  // for an ending of its own: 'r' returns, 'e' calls endProgram
+};
+
+void PrintTo(const Ending& ending, std::ostream* os) {
+    *os << ending.name;
+}
+
+const Ending kEndings[] = {
+    {"Return", 0, 'r'},    {"EndProgram", 0, 'e'},  {"Sigterm", SIGTERM, 0}, {"Sighup", SIGHUP, 0},
+    {"Sigint", SIGINT, 0}, {"Sigquit", SIGQUIT, 0}, {"Sigpipe", SIGPIPE, 0},
+};
+
+class EveryEnding : public TerminalPlatformOnPty, public ::testing::WithParamInterface<Ending> {};
+
+// The job draws in red and leaves keys unread in the terminal. Whatever
+// ends it, the shell gets back its modes, its own screen with its cursor,
+// the cursor shown, default colours, wrap at the right edge and an empty
+// input queue: a command typed during the game never runs in the shell.
+TEST_P(EveryEnding, GivesTheTerminalBackAsItWas) {
+    const Ending ending = GetParam();
+    start(t, 80, 24, [] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        setForegroundColor(fBRIGHT_RED);
+        writeText("Mid-game");
+        terminal.sleepMs(0);
+        mark('R');
+        if (awaitOrder() == 'e') terminal.endProgram(0);
+    });
+    ASSERT_TRUE(waitFor(t, [&] { return t.notes == "R"; }));
+    ASSERT_TRUE(repaintShows(t, 0, padded({"Mid-game"}, 24), 8, 0));
+    EXPECT_TRUE(shownFrom(t, 0)->onAlternateScreen());
+    EXPECT_TRUE(gameModes(modesOf(t)));
+
+    const std::string typed = "rm -rf lemons\r";
+    type(t, typed);
+    ASSERT_TRUE(waitFor(t, [&] { return unreadKeys(t) == static_cast<int>(typed.size()); }));
+
+    if (ending.sig != 0)
+        kill(t.job, ending.sig);
+    else
+        order(t, ending.order);
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    drain(t, 0.05);
+    if (ending.sig != 0) {
+        ASSERT_TRUE(WIFSIGNALED(t.status)) << "status " << t.status;
+        EXPECT_EQ(WTERMSIG(t.status), ending.sig);
+    } else {
+        ASSERT_TRUE(WIFEXITED(t.status)) << "status " << t.status;
+        EXPECT_EQ(WEXITSTATUS(t.status), 0);
+    }
+
+    EXPECT_TRUE(sameModes(modesOf(t), t.before));
+    EXPECT_EQ(unreadKeys(t), 0);
+
+    // The terminal as the shell sees it from the start.
+    VtScreen screen(24, 80);
+    screen.enableAlternateScreen();
+    screen.feed(t.output);
+    EXPECT_FALSE(screen.onAlternateScreen());
+    EXPECT_EQ(screen.row(0), kShellLine);
+    EXPECT_EQ(screen.row(1), "");
+    EXPECT_EQ(screen.cursorCol(), 0);
+    EXPECT_EQ(screen.cursorRow(), 1);
+    EXPECT_TRUE(screen.cursorVisible());
+    // What the shell writes next: in default colours, and wrapped at the edge.
+    screen.feed("$ " + std::string(80, 'x'));
+    EXPECT_EQ(screen.fg(0, 1), -1);
+    EXPECT_EQ(screen.bg(0, 1), -1);
+    EXPECT_EQ(screen.row(2), "xx");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, EveryEnding, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Ctrl-Z and continue ----------------------------------------------------
+
+// Ctrl-Z while the job waits for a key: the shell has its modes and screen
+// back while the job is stopped; SIGCONT brings the game's modes and a
+// repaint of the whole window on a terminal that showed something else,
+// and the read goes on to take the next key.
+TEST_F(TerminalPlatformOnPty, CtrlZGivesTheTerminalBackAndContinueRepaintsIt) {
+    start(t, 80, 24, [] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        setForegroundColor(fBRIGHT_TEAL);
+        writeText("How many 1kg bags of sugar\nwould you like? 1");
+        mark(terminal.readByte());
+    });
+    const auto game = padded({"How many 1kg bags of sugar", "would you like? 1"}, 24);
+    ASSERT_TRUE(repaintShows(t, 0, game, 17, 1));
+
+    type(t, std::string(1, kCtrlZ));
+    ASSERT_TRUE(waitFor(t, [&] { return t.status != -1 && WIFSTOPPED(t.status); }));
+    drain(t, 0.05);
+    EXPECT_TRUE(sameModes(modesOf(t), t.before));
+    {
+        VtScreen screen(24, 80);
+        screen.enableAlternateScreen();
+        screen.feed(t.output);
+        EXPECT_FALSE(screen.onAlternateScreen());
+        EXPECT_EQ(rowsOf(screen), padded({kShellLine}, 24));
+        EXPECT_EQ(screen.cursorRow(), 1);
+        EXPECT_TRUE(screen.cursorVisible());
+    }
+
+    std::size_t continued = t.output.size();
+    kill(t.job, SIGCONT);
+    ASSERT_TRUE(repaintShows(t, continued, game, 17, 1));
+    EXPECT_TRUE(shownFrom(t, continued)->onAlternateScreen());
+    EXPECT_EQ(shownFrom(t, continued)->fg(0, 0), 11);
+    EXPECT_TRUE(waitFor(t, [&] { return gameModes(modesOf(t)); }));
+
+    type(t, "7");
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    EXPECT_EQ(t.notes, "7");
+}
+
+// --- resizes -------------------------------------------------------------
+
+// Each resize repaints the whole window at the new size, on a terminal
+// that is taken to show nothing known; the window keeps the cursor in
+// view, and when it grows shows as much as fits above the cursor. Below
+// 80 x 24 the notice stands in for the game.
+TEST_F(TerminalPlatformOnPty, ResizeRepaintsTheWindowTheBufferGives) {
+    start(t, 80, 24, [] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        writeFortyLines();
+        mark(terminal.readByte());
+    });
+    // The cursor in row 40: a 24-row window shows rows 17 to 40.
+    ASSERT_TRUE(repaintShows(t, 0, fortyLinesFrom(17, 24), 0, 23));
+
+    std::size_t at = t.output.size();
+    resize(t, 100, 50);  // grown: all forty lines fit above the cursor
+    ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(0, 50), 0, 40));
+
+    at = t.output.size();
+    resize(t, 80, 30);  // shrunk: rows 11 to 40
+    ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(11, 30), 0, 29));
+
+    at = t.output.size();
+    resize(t, 70, 20);
+    ASSERT_TRUE(repaintShows(
+        t, at,
+        padded({"Squeezeborough needs a terminal of at least 80x24; this one is 70x20.",
+                "Enlarge it to go on."},
+               20),
+        20, 1));
+
+    at = t.output.size();
+    resize(t, 80, 24);
+    ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(17, 24), 0, 23));
+
+    type(t, "q");
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    EXPECT_EQ(t.notes, "q");
+}
+
+// A resize that comes the moment a repaint is out, as the job goes back
+// to waiting for a key, still gets its own repaint: none is lost until
+// the next key press.
+TEST_F(TerminalPlatformOnPty, ResizeRightAfterARepaintIsNotLost) {
+    start(t, 80, 24, [] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        writeFortyLines();
+        mark(terminal.readByte());
+    });
+    ASSERT_TRUE(repaintShows(t, 0, fortyLinesFrom(17, 24), 0, 23));
+    for (int round = 0; round < 20; ++round) {
+        std::size_t at = t.output.size();
+        resize(t, 100, 50);
+        ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(0, 50), 0, 40)) << "round " << round;
+        at = t.output.size();
+        resize(t, 80, 24);
+        ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(17, 24), 0, 23)) << "round " << round;
+    }
+    type(t, "q");
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+}
+
+// A job whose first draw is far more than the terminal takes in before
+// its reader reads: 200 rows of 120 cells in alternating colours, then a
+// long sleep. Returns once the job is stuck in the middle of writing it,
+// the test having read nothing.
+::testing::AssertionResult startStuckInADraw(Pty& t) {
+    start(t, 120, 200, [] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        for (int row = 0; row < 200; ++row)
+            for (int col = 0; col < 120; ++col) {
+                setForegroundColor(col % 2 == 0 ? fYELLOW : fBRIGHT_RED);
+                writeText(std::string(1, static_cast<char>('A' + row % 26)));
+            }
+        mark('W');
+        terminal.sleepMs(60000);
+    });
+    pollfd marked{t.marks, POLLIN, 0};
+    char note = 0;
+    if (poll(&marked, 1, 5000) != 1 || read(t.marks, &note, 1) != 1)
+        return ::testing::AssertionFailure() << "the job never came to its sleep";
+    t.notes += note;
+    int waiting = -1;
+    for (int i = 0; i < 100; ++i) {
+        usleep(20000);
+        int now = 0;
+        ioctl(t.master, FIONREAD, &now);
+        if (now > 0 && now == waiting) return ::testing::AssertionSuccess();
+        waiting = now;
+    }
+    return ::testing::AssertionFailure() << "the job's output never stopped";
+}
+
+// The rows of the big draw a window onto rows 151 to 200 shows, 100 wide.
+std::vector<std::string> bigDrawAt100x50() {
+    std::vector<std::string> rows;
+    for (int row = 151; row < 200; ++row)
+        rows.push_back(std::string(100, static_cast<char>('A' + row % 26)));
+    return padded(rows, 50);
+}
+
+// Where the last repaint begins: every repaint erases the screen first.
+std::size_t repaints(const Pty& t) {
+    std::size_t count = 0;
+    for (std::size_t at = t.output.find("\x1b[2J"); at != std::string::npos;
+         at = t.output.find("\x1b[2J", at + 1))
+        ++count;
+    return count;
+}
+
+// A resize while a draw is still being written gets its repaint at once,
+// not when the sleep after the draw is over.
+TEST_F(TerminalPlatformOnPty, ResizeDuringADrawIsRepaintedBeforeTheSleepEnds) {
+    ASSERT_TRUE(startStuckInADraw(t));
+    resize(t, 100, 50);
+    ASSERT_TRUE(waitFor(t, [&] { return repaints(t) == 2; })) << "no repaint after the resize";
+    // The cursor is at the start of row 200: the window shows rows 151 to 200.
+    ASSERT_TRUE(repaintShows(t, t.output.rfind("\x1b[2J"), bigDrawAt100x50(), 0, 49));
+    EXPECT_EQ(t.notes, "W");
+    kill(t.job, SIGTERM);
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+}
+
+// Ctrl-Z while a draw is still being written: the draw is finished on the
+// game's screen, the job stops with the shell's screen untouched, and
+// SIGCONT brings the game's screen back at once, whole.
+TEST_F(TerminalPlatformOnPty, CtrlZDuringADrawLeavesTheShellsScreenAlone) {
+    ASSERT_TRUE(startStuckInADraw(t));
+    type(t, std::string(1, kCtrlZ));
+    ASSERT_TRUE(waitFor(t, [&] { return t.status != -1 && WIFSTOPPED(t.status); }));
+    drain(t, 0.05);
+    {
+        VtScreen screen(200, 120);
+        screen.enableAlternateScreen();
+        screen.feed(t.output);
+        EXPECT_FALSE(screen.onAlternateScreen());
+        EXPECT_EQ(rowsOf(screen), padded({kShellLine}, 200)) << dump(screen);
+        EXPECT_TRUE(sameModes(modesOf(t), t.before));
+    }
+    resize(t, 100, 50);  // while stopped: the shell's, not the job's
+    kill(t.job, SIGCONT);
+    ASSERT_TRUE(waitFor(t, [&] { return repaints(t) == 2; })) << "no repaint after SIGCONT";
+    ASSERT_TRUE(repaintShows(t, t.output.rfind("\x1b[2J"), bigDrawAt100x50(), 0, 49));
+    VtScreen screen(50, 100);
+    screen.enableAlternateScreen();
+    screen.feed(t.output);
+    EXPECT_TRUE(screen.onAlternateScreen());
+    EXPECT_EQ(rowsOf(screen), bigDrawAt100x50());
+    EXPECT_TRUE(waitFor(t, [&] { return gameModes(modesOf(t)); }));
+
+    // Nothing of the game went to the shell's screen meanwhile.
+    kill(t.job, SIGTERM);
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    drain(t, 0.05);
+    VtScreen after(50, 100);
+    after.enableAlternateScreen();
+    after.feed(t.output);
+    EXPECT_FALSE(after.onAlternateScreen());
+    EXPECT_EQ(rowsOf(after), padded({kShellLine}, 50)) << dump(after);
+}
+
+// Started in a terminal too small, the platform shows the notice and
+// returns only once the terminal is large enough; keys typed meanwhile are
+// kept for the first reads.
+TEST_F(TerminalPlatformOnPty, TooSmallAtStartWaitsForRoomKeepingTheKeys) {
+    start(t, 60, 20, [] {
+        TerminalPlatform terminal;
+        mark('C');
+        installPlatform(terminal);
+        writeText("Ready");
+        mark(terminal.readByte());
+        mark(terminal.readByte());
+        awaitOrder();
+    });
+    ASSERT_TRUE(repaintShows(t, 0,
+                             padded({"Squeezeborough needs a terminal of at least 80x24; this one",
+                                     "is 60x20. Enlarge it to go on."},
+                                    20),
+                             30, 1));
+    type(t, "ab");
+    drain(t, 0.1);
+    EXPECT_EQ(t.notes, "");
+
+    std::size_t at = t.output.size();
+    resize(t, 80, 24);
+    ASSERT_TRUE(waitFor(t, [&] { return t.notes == "Cab"; })) << "notes: " << t.notes;
+    EXPECT_TRUE(repaintShows(t, at, padded({"Ready"}, 24), 5, 0));
+    order(t, 'r');
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+}
+
+// Ctrl-D while the notice is up ends the run in order.
+TEST_F(TerminalPlatformOnPty, CtrlDUnderTheNoticeEndsTheRun) {
+    start(t, 60, 20, [] {
+        TerminalPlatform terminal;
+        mark('C');
+    });
+    ASSERT_TRUE(waitFor(t, [&] { return t.output.find("Enlarge it") != std::string::npos; }));
+    type(t, std::string(1, kCtrlD));
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    ASSERT_TRUE(WIFEXITED(t.status));
+    EXPECT_EQ(WEXITSTATUS(t.status), 0);
+    EXPECT_EQ(t.notes, "");
+    EXPECT_TRUE(sameModes(modesOf(t), t.before));
+}
+
+// --- the order of taking the terminal --------------------------------------
+
+// A SIGTERM at the worst moment, just as the constructor has changed the
+// terminal's modes (before it has even switched screens): the handlers
+// are all in place by then, and the job dies with the modes given back.
+TEST_F(TerminalPlatformOnPty, HandlersAreInPlaceWhenTheModesFirstChange) {
+    start(t, 80, 24, [] {
+        signalOnFirstModeChange = 1;
+        TerminalPlatform terminal;
+        mark('C');  // never reached
+    });
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    drain(t, 0.05);
+    EXPECT_EQ(t.notes, "H");
+    ASSERT_TRUE(WIFSIGNALED(t.status)) << "status " << t.status;
+    EXPECT_EQ(WTERMSIG(t.status), SIGTERM);
+    EXPECT_TRUE(sameModes(modesOf(t), t.before));
+}
+
+}  // namespace
