@@ -57,9 +57,11 @@ void forgetView(TerminalView& view, int cols, int rows);
 void renderScreen(Screen& s, TerminalView& view, std::string& out);
 
 // Sent when the game takes the terminal: the alternate screen (the shell's
-// screen and scrollback stay untouched), no automatic wrap at the right
-// edge (the renderer places every character itself).
-constexpr std::string_view kTakeTerminal = "\x1b[?1049h\x1b[?7l";
-// Sent at every ending: default colours, cursor shown, wrap back on, and
-// the shell's own screen back.
-constexpr std::string_view kGiveTerminalBack = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+// screen and scrollback stay untouched, and come back at the end)...
+constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
+constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
+// ...and no automatic wrap at the right edge (the renderer places every
+// character itself).
+constexpr std::string_view kNoWrap = "\x1b[?7l";
+// Sent at every ending: default colours, cursor shown, wrap back on.
+constexpr std::string_view kDefaultModes = "\x1b[0m\x1b[?25h\x1b[?7h";

@@ -27,6 +27,11 @@ volatile std::sig_atomic_t outputIsTty = 0;
 // gives it back only then, so a game stopped with Ctrl-Z leaves the shell's
 // terminal alone when it is killed.
 volatile std::sig_atomic_t terminalTaken = 0;
+// Whether the game plays on the alternate screen: only with the keyboard
+// on the terminal. Answers from a file give no key press to wait for at
+// the end, and the last screen would vanish with the alternate screen
+// before anyone could read it; it stays on the terminal instead.
+volatile std::sig_atomic_t onAlternateScreen = 0;
 // Set by the handlers and acted on outside them, at the next draw.
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -57,7 +62,8 @@ void giveTerminalBack() {
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, &old);
-    if (outputIsTty) writeAll(kGiveTerminalBack.data(), kGiveTerminalBack.size());
+    if (outputIsTty) writeAll(kDefaultModes.data(), kDefaultModes.size());
+    if (onAlternateScreen) writeAll(kLeaveAlternateScreen.data(), kLeaveAlternateScreen.size());
     if (haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
@@ -148,6 +154,7 @@ bool tooSmall(const TerminalView& view) {
 TerminalPlatform::TerminalPlatform()
     : outputTerminal_(isatty(STDOUT_FILENO) == 1), inputTerminal_(isatty(STDIN_FILENO) == 1) {
     outputIsTty = outputTerminal_;
+    onAlternateScreen = outputTerminal_ && inputTerminal_;
     // Handlers first: a signal that comes while the modes are changed must
     // already find a way to give them back.
     for (int sig : kEndingSignals) installHandler(sig, onEnd);
@@ -187,7 +194,9 @@ void TerminalPlatform::takeTerminal() {
     if (!haveModes && !outputTerminal_) return;
     terminalTaken = 1;
     if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
-    if (outputTerminal_) writeAll(kTakeTerminal.data(), kTakeTerminal.size());
+    if (!outputTerminal_) return;
+    if (onAlternateScreen) writeAll(kEnterAlternateScreen.data(), kEnterAlternateScreen.size());
+    writeAll(kNoWrap.data(), kNoWrap.size());
 }
 
 void TerminalPlatform::readSize() {
@@ -229,8 +238,9 @@ void TerminalPlatform::restore() {
     restored_ = true;
     if (echoTerminal_ >= 0) ::close(echoTerminal_);
     echoTerminal_ = -1;
-    if (!pending_.empty()) writeAll(pending_.data(), pending_.size());
-    pending_.clear();
+    // What was written last reaches the terminal (and, on the shell's own
+    // screen, stays there).
+    draw();
     giveTerminalBack();
     haveModes = 0;
 }

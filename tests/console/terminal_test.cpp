@@ -480,6 +480,40 @@ TEST_P(EveryEnding, GivesTheTerminalBackAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Terminal, EveryEnding, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Answers from a file, the screen on the terminal: there is no key press to
+// wait for at the end, so the game plays on the shell's own screen and its
+// last screen stays there for the player to read.
+TEST_F(TerminalPlatformOnPty, AnswersFromAFileLeaveTheLastScreenUp) {
+    start(t, 80, 24, [] {
+        int answers = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        dup2(answers, STDIN_FILENO);
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        setForegroundColor(fYELLOW);
+        setCoord(0, 5);
+        writeText("You win, you tycoon!\n");
+        terminal.endProgram(0);
+    });
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    drain(t, 0.05);
+    ASSERT_TRUE(WIFEXITED(t.status)) << "status " << t.status;
+    EXPECT_EQ(WEXITSTATUS(t.status), 0);
+    EXPECT_TRUE(sameModes(modesOf(t), t.before));
+
+    VtScreen screen(24, 80);
+    screen.enableAlternateScreen();
+    screen.feed(t.output);
+    EXPECT_FALSE(screen.onAlternateScreen());
+    EXPECT_EQ(screen.row(5), "You win, you tycoon!");
+    EXPECT_EQ(screen.fg(0, 5), fYELLOW);
+    EXPECT_EQ(screen.cursorRow(), 6);
+    EXPECT_EQ(screen.cursorCol(), 0);
+    EXPECT_TRUE(screen.cursorVisible());
+    screen.feed("$ " + std::string(80, 'x'));
+    EXPECT_EQ(screen.fg(0, 6), -1) << "the shell writes in default colours";
+    EXPECT_EQ(screen.row(7), "xx") << "and wraps at the edge";
+}
+
 // --- Ctrl-Z and continue ----------------------------------------------------
 
 // Ctrl-Z while the job waits for a key: the shell has its modes and screen
