@@ -282,11 +282,8 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
     const Cell outside{U' ', 0, true};
     std::vector<Cell>& want = view.scratch;
     want.resize(static_cast<std::size_t>(view.cols));
-    // Without a window move, only the rows that changed are looked at.
-    int firstRow = everything ? 0 : std::max(0, s.changedTop - s.windowTop);
-    int lastRow =
-        everything ? view.rows - 1 : std::min(view.rows - 1, s.changedBottom - s.windowTop);
-    for (int r = firstRow; r <= lastRow; ++r) {
+    const RowSpan span = rowsToDraw(s, view.rows, everything);
+    for (int r = span.first; r <= span.last; ++r) {
         int y = s.windowTop + r;
         bool inBuffer = r < s.windowRows && y < Screen::kHeight;
         if (!everything && (!inBuffer || !s.rowChanged[static_cast<std::size_t>(y)])) continue;

@@ -188,6 +188,12 @@ void appendUtf8(std::string& out, char32_t ch) {
     }
 }
 
+RowSpan rowsToDraw(const Screen& s, int rows, bool everything) {
+    if (everything) return {0, rows - 1};
+    return {std::max(0, s.changedTop - s.windowTop),
+            std::min(rows - 1, s.changedBottom - s.windowTop)};
+}
+
 void screenDrawn(Screen& s) {
     for (int y = s.changedTop; y <= s.changedBottom; ++y) {
         auto row = static_cast<std::size_t>(y);

@@ -83,6 +83,15 @@ void resetScreen(Screen& s);
 // Appends ch (up to U+10FFFF) to out in UTF-8.
 void appendUtf8(std::string& out, char32_t ch);
 
+// The rows of a window `rows` tall that a backend looks at, counted from
+// the window's top: every row after a window move, else those from the
+// first to the last that changed (first > last when none did).
+struct RowSpan {
+    int first;
+    int last;
+};
+RowSpan rowsToDraw(const Screen& s, int rows, bool everything);
+
 // Forgets what changed: the backend has drawn it.
 void screenDrawn(Screen& s);
 

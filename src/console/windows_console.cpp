@@ -170,10 +170,8 @@ void renderConsole(Screen& s, ConsoleView& view, ConsoleFrame& frame) {
     view.windowLeft = s.windowLeft;
     view.windowTop = s.windowTop;
     const int cols = std::min(view.cols, s.windowCols);
-    int firstRow = everything ? 0 : std::max(0, s.changedTop - s.windowTop);
-    int lastRow =
-        everything ? view.rows - 1 : std::min(view.rows - 1, s.changedBottom - s.windowTop);
-    for (int r = firstRow; r <= lastRow; ++r) {
+    const RowSpan span = rowsToDraw(s, view.rows, everything);
+    for (int r = span.first; r <= span.last; ++r) {
         int y = s.windowTop + r;
         bool inBuffer = r < s.windowRows && y < Screen::kHeight;
         std::size_t row = static_cast<std::size_t>(y);
