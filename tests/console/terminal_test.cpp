@@ -338,6 +338,27 @@ std::vector<std::string> fortyLinesFrom(int top, int height) {
     return padded(rows, height);
 }
 
+// A job on an 80 x 24 terminal that writes the forty lines, then notes the
+// key it reads.
+void startFortyLines(Pty& t) {
+    start(t, 80, 24, [] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        writeFortyLines();
+        mark(terminal.readByte());
+    });
+}
+
+// Resizes the terminal, then waits for the repaint that follows to show
+// exactly these rows, the cursor at (col, row).
+::testing::AssertionResult resizeRepaints(Pty& t, int cols, int rows,
+                                          const std::vector<std::string>& expected, int col,
+                                          int row) {
+    std::size_t at = t.output.size();
+    resize(t, cols, rows);
+    return repaintShows(t, at, expected, col, row);
+}
+
 class TerminalPlatformOnPty : public ::testing::Test {
   protected:
     void TearDown() override { finish(t); }
@@ -564,35 +585,21 @@ TEST_F(TerminalPlatformOnPty, CtrlZGivesTheTerminalBackAndContinueRepaintsIt) {
 // view, and when it grows shows as much as fits above the cursor. Below
 // 80 x 24 the notice stands in for the game.
 TEST_F(TerminalPlatformOnPty, ResizeRepaintsTheWindowTheBufferGives) {
-    start(t, 80, 24, [] {
-        TerminalPlatform terminal;
-        installPlatform(terminal);
-        writeFortyLines();
-        mark(terminal.readByte());
-    });
+    startFortyLines(t);
     // The cursor in row 40: a 24-row window shows rows 17 to 40.
     ASSERT_TRUE(repaintShows(t, 0, fortyLinesFrom(17, 24), 0, 23));
 
-    std::size_t at = t.output.size();
-    resize(t, 100, 50);  // grown: all forty lines fit above the cursor
-    ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(0, 50), 0, 40));
-
-    at = t.output.size();
-    resize(t, 80, 30);  // shrunk: rows 11 to 40
-    ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(11, 30), 0, 29));
-
-    at = t.output.size();
-    resize(t, 70, 20);
-    ASSERT_TRUE(repaintShows(
-        t, at,
+    // Grown: all forty lines fit above the cursor.
+    ASSERT_TRUE(resizeRepaints(t, 100, 50, fortyLinesFrom(0, 50), 0, 40));
+    // Shrunk: rows 11 to 40.
+    ASSERT_TRUE(resizeRepaints(t, 80, 30, fortyLinesFrom(11, 30), 0, 29));
+    ASSERT_TRUE(resizeRepaints(
+        t, 70, 20,
         padded({"Squeezeborough needs a terminal of at least 80x24; this one is 70x20.",
                 "Enlarge it to go on."},
                20),
         20, 1));
-
-    at = t.output.size();
-    resize(t, 80, 24);
-    ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(17, 24), 0, 23));
+    ASSERT_TRUE(resizeRepaints(t, 80, 24, fortyLinesFrom(17, 24), 0, 23));
 
     type(t, "q");
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
@@ -603,20 +610,11 @@ TEST_F(TerminalPlatformOnPty, ResizeRepaintsTheWindowTheBufferGives) {
 // to waiting for a key, still gets its own repaint: none is lost until
 // the next key press.
 TEST_F(TerminalPlatformOnPty, ResizeRightAfterARepaintIsNotLost) {
-    start(t, 80, 24, [] {
-        TerminalPlatform terminal;
-        installPlatform(terminal);
-        writeFortyLines();
-        mark(terminal.readByte());
-    });
+    startFortyLines(t);
     ASSERT_TRUE(repaintShows(t, 0, fortyLinesFrom(17, 24), 0, 23));
     for (int round = 0; round < 20; ++round) {
-        std::size_t at = t.output.size();
-        resize(t, 100, 50);
-        ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(0, 50), 0, 40)) << "round " << round;
-        at = t.output.size();
-        resize(t, 80, 24);
-        ASSERT_TRUE(repaintShows(t, at, fortyLinesFrom(17, 24), 0, 23)) << "round " << round;
+        ASSERT_TRUE(resizeRepaints(t, 100, 50, fortyLinesFrom(0, 50), 0, 40)) << "round " << round;
+        ASSERT_TRUE(resizeRepaints(t, 80, 24, fortyLinesFrom(17, 24), 0, 23)) << "round " << round;
     }
     type(t, "q");
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));

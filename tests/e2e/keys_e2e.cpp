@@ -47,11 +47,7 @@ class Keys : public ::testing::Test {
 
     ::testing::AssertionResult shows(int col, int row, const std::string& text,
                                      double seconds = kStep) {
-        if (waitForText(g, col, row, text, seconds)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "\"" << text << "\" not at (" << col << "," << row << ") but \""
-               << g.screen.text(col, row, static_cast<int>(text.size())) << "\"\n"
-               << screenDump(g);
+        return showsAt(g, col, row, text, seconds);
     }
 
     // Waits for a row to read text and nothing more.
@@ -61,16 +57,6 @@ class Keys : public ::testing::Test {
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "row " << row << " is not \"" << text << "\"\n"
                                              << screenDump(g);
-    }
-
-    // Ends the run: status 0 and the terminal as it was before the game.
-    void expectCleanEnd(const std::string& keys) {
-        typeKeys(g, keys);
-        int status = waitForEnd(g, kStep);
-        ASSERT_NE(status, -1) << "the game did not end\n" << screenDump(g);
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
     }
 
     // One day with nothing bought and a price of 10 cents, up to its pause.
@@ -130,7 +116,7 @@ TEST_F(Keys, LoneEscAccentedLetterAndAltKeyOnATerminal) {
     typeKeys(g, kEnter);
     ASSERT_TRUE(shows(13, 1, kDaysPrompt));
     EXPECT_EQ(g.output.find("NUMBER"), std::string::npos) << "a stray byte was read as an answer";
-    expectCleanEnd("\x04");
+    expectCleanEnd(g, "\x04", kStep);
 }
 
 // `squeezeborough > file` at a terminal: the typing shows on the terminal,
@@ -159,7 +145,7 @@ TEST_F(Keys, TypingWithOutputRedirectedShowsOnTheTerminalOnly) {
     typeKeys(g, std::string("5") + kEnter);
     ASSERT_TRUE(rowIs(2, "5"));
     ASSERT_TRUE(fileHas("How many 1kg bags of sugar")) << out;
-    expectCleanEnd("\x04");
+    expectCleanEnd(g, "\x04", kStep);
 
     out = readFile(path);
     std::remove(path.c_str());

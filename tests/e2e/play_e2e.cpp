@@ -43,7 +43,6 @@ constexpr char kEnter[] = "\r";  // what the Enter key sends
 constexpr char kBackspace[] = "\x7f";
 constexpr char kCtrlC[] = "\x03";
 constexpr char kCtrlD[] = "\x04";
-constexpr char kCtrlZ[] = "\x1a";
 
 constexpr double kStep = 15;     // seconds allowed for the next screen
 constexpr double kOpening = 30;  // the opening alone waits 13.7 s
@@ -55,11 +54,7 @@ class Terminal : public ::testing::Test {
     // Waits for text at exactly (col, row); the screen goes with a failure.
     ::testing::AssertionResult shows(int col, int row, const std::string& text,
                                      double seconds = kStep) {
-        if (waitForText(g, col, row, text, seconds)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "\"" << text << "\" not at (" << col << "," << row << ") but \""
-               << g.screen.text(col, row, static_cast<int>(text.size())) << "\"\n"
-               << screenDump(g);
+        return showsAt(g, col, row, text, seconds);
     }
     // Waits for text at exactly (col, row) with a blank cell after it.
     ::testing::AssertionResult standsAlone(int col, int row, const std::string& text) {
@@ -79,17 +74,6 @@ class Terminal : public ::testing::Test {
                                              << screenDump(g);
     }
     void answer(const std::string& keys) { typeKeys(g, keys + kEnter); }
-
-    // Ends a run that waits at its last key press: exit status 0 and the
-    // terminal as it was before the game.
-    void expectCleanEnd(const std::string& keys) {
-        typeKeys(g, keys);
-        int status = waitForEnd(g, kStep);
-        ASSERT_NE(status, -1) << "the game did not end\n" << screenDump(g);
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
-    }
 
     PtyGame g;
 };
@@ -197,11 +181,7 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
 
     // Ctrl-Z at the prompt: the game stops and the shell gets its modes
     // back; SIGCONT brings the game and its own modes back.
-    typeKeys(g, kCtrlZ);
-    ASSERT_TRUE(waitUntil(
-        g, [&] { return processState(g.game) == 'T'; }, kStep));
-    ASSERT_TRUE(waitUntil(
-        g, [&] { return g.statuses.count(g.job) && WIFSTOPPED(g.statuses[g.job]); }, kStep));
+    ASSERT_TRUE(stopWithCtrlZ(g, kStep));
     EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
     kill(-g.job, SIGCONT);
     ASSERT_TRUE(waitUntil(
@@ -276,7 +256,7 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     ASSERT_TRUE(shows(6, 30, kReplayQuestion));
     answer("n");
     ASSERT_TRUE(shows(0, 31, kPausePrompt));
-    expectCleanEnd("q");
+    expectCleanEnd(g, "q", kStep);
 }
 
 // 'Yes' starts another game: the days are asked again, the name is not.
@@ -308,7 +288,7 @@ TEST_F(Terminal, ReplayWithYesThenCtrlDAtThePrompt) {
     EXPECT_FALSE(screenContains(g, kReplayQuestion));
     EXPECT_EQ(g.output.find("What's your name", replayAt), std::string::npos);
     EXPECT_TRUE(isGameModes(currentModes(g)));
-    expectCleanEnd(kCtrlD);
+    expectCleanEnd(g, kCtrlD, kStep);
 }
 
 // A meteor on the first day with $5 to $10 in hand: the bankruptcy screen,
@@ -337,7 +317,7 @@ TEST_F(Terminal, MeteorOnTheFirstDayBankrupts) {
     std::string after = g.output.substr(meteorAt);
     for (const char* never : {"YIPPEE", "LOL!", "Alas!", "DAY 1", "play again (y/n)"})
         EXPECT_EQ(after.find(never), std::string::npos) << never;
-    expectCleanEnd(" ");
+    expectCleanEnd(g, " ", kStep);
 }
 
 // Ctrl-C in the middle of the opening: the game dies of the signal and

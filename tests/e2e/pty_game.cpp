@@ -365,6 +365,15 @@ bool waitForText(PtyGame& g, int col, int row, std::string_view text, double sec
         g, [&] { return g.screen.text(col, row, static_cast<int>(text.size())) == text; }, seconds);
 }
 
+::testing::AssertionResult showsAt(PtyGame& g, int col, int row, const std::string& text,
+                                   double seconds) {
+    if (waitForText(g, col, row, text, seconds)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "\"" << text << "\" not at (" << col << "," << row << ") but \""
+           << g.screen.text(col, row, static_cast<int>(text.size())) << "\"\n"
+           << screenDump(g);
+}
+
 void typeKeys(PtyGame& g, std::string_view keys) {
     writeFully(g.master, keys.data(), keys.size());
 }
@@ -492,6 +501,26 @@ bool sameModes(const termios& a, const termios& b) {
 
 bool isGameModes(const termios& t) {
     return (t.c_lflag & (ICANON | ECHO)) == 0 && (t.c_lflag & ISIG) != 0;
+}
+
+::testing::AssertionResult stopWithCtrlZ(PtyGame& g, double seconds) {
+    typeKeys(g, "\x1a");
+    if (!waitUntil(
+            g, [&] { return processState(g.game) == 'T'; }, seconds))
+        return ::testing::AssertionFailure() << "the game did not stop\n" << screenDump(g);
+    if (!waitUntil(
+            g, [&] { return g.statuses.count(g.job) && WIFSTOPPED(g.statuses[g.job]); }, seconds))
+        return ::testing::AssertionFailure() << "the shell did not see the job stop";
+    return ::testing::AssertionSuccess();
+}
+
+void expectCleanEnd(PtyGame& g, const std::string& keys, double seconds) {
+    typeKeys(g, keys);
+    int status = waitForEnd(g, seconds);
+    ASSERT_NE(status, -1) << "the game did not end\n" << screenDump(g);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
 }
 
 std::string screenDump(const PtyGame& g) {

@@ -8,6 +8,7 @@
 // orphaned and the kernel would throw away its Ctrl-Z stop.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -75,6 +76,10 @@ void closeGame(PtyGame& g);
 bool waitUntil(PtyGame& g, const std::function<bool()>& pred, double seconds);
 // Waits for text to stand exactly at (col, row).
 bool waitForText(PtyGame& g, int col, int row, std::string_view text, double seconds);
+// Waits for text to stand exactly at (col, row); a failure tells what
+// stands there instead and shows the screen.
+::testing::AssertionResult showsAt(PtyGame& g, int col, int row, const std::string& text,
+                                   double seconds);
 // Sends keys as a terminal would send them for the keys pressed.
 void typeKeys(PtyGame& g, std::string_view keys);
 
@@ -85,6 +90,13 @@ char processState(pid_t pid);
 // Waits until the game has ended and been reaped; returns its wait status
 // (-1 on timeout).
 int waitForEnd(PtyGame& g, double seconds);
+
+// Presses Ctrl-Z and waits until the game is stopped and the stand-in
+// shell has seen its job stop, each within the time given.
+::testing::AssertionResult stopWithCtrlZ(PtyGame& g, double seconds);
+// Types keys that end the run: the game must exit with status 0 within the
+// time given and leave the terminal in the shell's modes.
+void expectCleanEnd(PtyGame& g, const std::string& keys, double seconds);
 
 // The terminal window takes a new size: the kernel tells the foreground
 // job with SIGWINCH, and the screen keeps what it shows, cut or padded,

@@ -23,7 +23,6 @@ namespace {
 
 constexpr long long kCalmStart = 1704067200;
 constexpr double kStep = 15;
-constexpr char kCtrlZ[] = "\x1a";
 
 std::string makeTempDir() {
     const char* base = std::getenv("TMPDIR");
@@ -135,11 +134,7 @@ TEST_P(StoppedThenKilled, EndsAndLeavesTheShellsModes) {
     ASSERT_GT(findGame(g), 0);
     ASSERT_TRUE(isGameModes(currentModes(g)));
 
-    typeKeys(g, kCtrlZ);
-    ASSERT_TRUE(waitUntil(
-        g, [&] { return processState(g.game) == 'T'; }, kStep));
-    ASSERT_TRUE(waitUntil(
-        g, [&] { return g.statuses.count(g.job) && WIFSTOPPED(g.statuses[g.job]); }, kStep));
+    ASSERT_TRUE(stopWithCtrlZ(g, kStep));
     EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
 
     const pid_t target = ending.toTheJob ? -g.job : g.game;

@@ -20,7 +20,6 @@ constexpr double kStep = 15;
 constexpr double kOpening = 30;  // the opening alone waits 13.7 s
 constexpr char kCtrlC[] = "\x03";
 constexpr char kCtrlD[] = "\x04";
-constexpr char kCtrlZ[] = "\x1a";
 
 constexpr char kNamePrompt[] = "Yo homie! Welcome to the Squeezeborough. What's your name? ";
 constexpr int kNamePromptLength = sizeof kNamePrompt - 1;  // 60
@@ -118,10 +117,7 @@ class Window : public ::testing::Test {
 
     ::testing::AssertionResult shows(int col, int row, const std::string& text,
                                      double seconds = kStep) {
-        if (waitForText(g, col, row, text, seconds)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "\"" << text << "\" not at (" << col << "," << row << ")\n"
-               << screenDump(g);
+        return showsAt(g, col, row, text, seconds);
     }
 
     // The shell's own screen as the game found it: the main screen, its
@@ -168,11 +164,7 @@ TEST_F(Window, At80x24TheOpeningEndsOnTheLastRowAndCtrlZAndCtrlCGiveTheShellItsS
     halfTyped[23] += " Ze";
     ASSERT_TRUE(showsExactly(halfTyped, kNamePromptLength + 2, 23));
 
-    typeKeys(g, kCtrlZ);
-    ASSERT_TRUE(waitUntil(
-        g, [&] { return processState(g.game) == 'T'; }, kStep));
-    ASSERT_TRUE(waitUntil(
-        g, [&] { return g.statuses.count(g.job) && WIFSTOPPED(g.statuses[g.job]); }, kStep));
+    ASSERT_TRUE(stopWithCtrlZ(g, kStep));
     EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
     shellTakesTerminal(g);
     ASSERT_NE(terminalForeground(g), g.job);
@@ -266,12 +258,7 @@ TEST_F(Window, TooSmallShowsTheNoticeUntilEnlargedAndResizesRepaint) {
     EXPECT_EQ(g.screen.fg(20, 2), 14);
 
     // Ctrl-D on the empty name ends the game; the shell's screen is back.
-    typeKeys(g, kCtrlD);
-    int status = waitForEnd(g, kStep);
-    ASSERT_NE(status, -1) << "the game did not end\n" << screenDump(g);
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+    ASSERT_NO_FATAL_FAILURE(expectCleanEnd(g, kCtrlD, kStep));
     expectShellScreen();
 }
 
