@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "console/utf8.h"
 
 namespace {
 
@@ -32,37 +33,6 @@ constexpr std::size_t kSignificantDigits = 800;
 constexpr long long kExponentLimit = 1000000000;
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-
-bool isContinuation(int byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// Length of the UTF-8 sequence a lead byte starts; 1 for a byte that
-// starts none.
-int sequenceLength(int lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 1;
-}
-
-// The length of the valid UTF-8 sequence at the front of text (with its
-// code point in ch), or 0 when it does not start with one: a stray or
-// missing continuation byte, an overlong form, a surrogate, past U+10FFFF.
-std::size_t validSequence(std::string_view text, char32_t& ch) {
-    auto lead = static_cast<unsigned char>(text[0]);
-    auto length = static_cast<std::size_t>(sequenceLength(lead));
-    if (length == 1 || text.size() < length) return 0;
-    ch = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(text[i]);
-        if (!isContinuation(next)) return 0;
-        ch = (ch << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ch < kSmallest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
-    return length;
-}
 
 // Hands the stream its input a piece at a time; once input has ended it
 // stays ended.
@@ -105,9 +75,9 @@ void holdBack(int byte) {
 
 // The continuation bytes of the character that lead starts.
 void completeCharacter(std::string& key, int lead) {
-    for (int i = 1; i < sequenceLength(lead); ++i) {
+    for (int i = 1; i < utf8Length(lead); ++i) {
         int byte = nextByteSoon();
-        if (byte < 0 || !isContinuation(byte)) {
+        if (byte < 0 || !isUtf8Continuation(byte)) {
             holdBack(byte);  // a broken character: its lead is a key alone
             return;
         }
@@ -378,7 +348,7 @@ std::string readLine() {
             }
             any = true;
             if (c == '\n') break;
-            if (!isContinuation(c)) {
+            if (!isUtf8Continuation(c)) {
                 keeping = characters < kMaxLineChars;
                 characters += keeping ? 1 : 0;
                 continuations = 0;
@@ -424,7 +394,7 @@ std::string visibleText(std::string_view typed) {
             ++i;
         } else {
             char32_t ch = 0;
-            std::size_t length = validSequence(typed.substr(i), ch);
+            std::size_t length = validUtf8(typed.substr(i), ch);
             if (length == 0 || ch <= 0x9F) {
                 shown += kReplacement;
                 i += std::max<std::size_t>(length, 1);

@@ -114,45 +114,29 @@ void control(Screen& s, char c) {
     }
 }
 
-// Length of the UTF-8 sequence that starts with lead, 0 when lead cannot
-// start one.
-int sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 constexpr char32_t kIncomplete = 0xFFFFFFFF;
 
-// Decodes one character from the front of text; consumed says how many
-// bytes it took. Overlong forms, surrogates and stray bytes give U+FFFD;
+// Decodes one character from the front of text (which does not start with
+// ASCII); consumed says how many bytes it took. Overlong forms, surrogates
+// and stray bytes give U+FFFD, a cut sequence one U+FFFD for all its bytes;
 // a sequence cut short by the end of text gives kIncomplete.
 char32_t decode(std::string_view text, std::size_t& consumed) {
-    auto lead = static_cast<unsigned char>(text[0]);
-    int length = sequenceLength(lead);
+    char32_t ch = 0;
+    consumed = validUtf8(text, ch);
+    if (consumed > 0) return ch;
     consumed = 1;
-    if (length == 0) return kReplacement;
-    if (length == 1) return lead;
-    char32_t ch = lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        if (static_cast<std::size_t>(i) == text.size()) {
+    auto length = static_cast<std::size_t>(utf8Length(static_cast<unsigned char>(text[0])));
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == text.size()) {
             consumed = text.size();
             return kIncomplete;
         }
-        auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-        if ((next & 0xC0) != 0x80) {
-            consumed = static_cast<std::size_t>(i);  // one stand-in for the cut sequence
+        if (!isUtf8Continuation(static_cast<unsigned char>(text[i]))) {
+            consumed = i;
             return kReplacement;
         }
-        ch = (ch << 6) | (next & 0x3F);
     }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ch < kSmallest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
-        return kReplacement;
-    consumed = static_cast<std::size_t>(length);
-    return ch;
+    return kReplacement;
 }
 
 }  // namespace
@@ -168,24 +152,6 @@ void resetScreen(Screen& s) {
     s = Screen{};
     s.windowCols = cols;
     s.windowRows = rows;
-}
-
-void appendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
 }
 
 RowSpan rowsToDraw(const Screen& s, int rows, bool everything) {

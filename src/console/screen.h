@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/utf8.h"
+
 using WORD = std::uint16_t;
 
 struct Cell {
@@ -79,9 +81,6 @@ Screen& screen();
 // A fresh buffer, as a new console has: blank, black, cursor and window at
 // the top left, the window keeping its size.
 void resetScreen(Screen& s);
-
-// Appends ch (up to U+10FFFF) to out in UTF-8.
-void appendUtf8(std::string& out, char32_t ch);
 
 // The rows of a window `rows` tall that a backend looks at, counted from
 // the window's top: every row after a window move, else those from the
