@@ -38,8 +38,10 @@ volatile std::sig_atomic_t resized = 0;
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
-void writeAll(const char* data, std::size_t size, int fd = STDOUT_FILENO) {
-    while (size > 0) {
+// Writes all of data, unless `stop` is set on the way.
+void writeAll(const char* data, std::size_t size, int fd = STDOUT_FILENO,
+              const volatile std::sig_atomic_t* stop = nullptr) {
+    while (size > 0 && !(stop && *stop)) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -104,21 +106,6 @@ void onStop(int) {
     installHandler(SIGTSTP, onStop);
     continued = 1;
     errno = savedErrno;
-}
-
-// Writes one draw's frame. A stop and continue while it is written (Ctrl-Z
-// and `fg`) ends it: the terminal was given back in between, so the rest
-// would land on the shell's screen, and the next draw repaints it all.
-void writeFrame(const char* data, std::size_t size) {
-    while (size > 0 && !continued) {
-        ssize_t n = ::write(STDOUT_FILENO, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
 }
 
 // The wait after a draw: ppoll on fds (none for a sleep) for at most
@@ -264,7 +251,10 @@ void TerminalPlatform::draw() {
     if (!outputTerminal_) return;
     frame_.clear();
     renderScreen(screen(), view_, frame_);
-    if (!frame_.empty()) writeFrame(frame_.data(), frame_.size());
+    // A stop and continue while the frame is written (Ctrl-Z and `fg`) ends
+    // it: the terminal was given back in between, so the rest would land on
+    // the shell's screen, and the next draw repaints it all.
+    if (!frame_.empty()) writeAll(frame_.data(), frame_.size(), STDOUT_FILENO, &continued);
 }
 
 void TerminalPlatform::write(std::string_view bytes) {
