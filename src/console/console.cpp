@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "console/colors.h"
@@ -31,6 +32,19 @@ void installPlatform(Platform& p) {
 void writeText(std::string_view text) {
     if (onScreen) screenWrite(screen(), text);
     platform().write(text);
+}
+
+void writeBlanks(int count) {
+    // Blanks come from one constant line rather than a string made for
+    // each: pictures are padded this way row by row.
+    static constexpr std::string_view kBlanks =
+        "                                                                "
+        "                                                                ";
+    while (count > 0) {
+        auto n = std::min<std::size_t>(static_cast<std::size_t>(count), kBlanks.size());
+        writeText(kBlanks.substr(0, n));
+        count -= static_cast<int>(n);
+    }
 }
 
 void echoText(std::string_view text) {

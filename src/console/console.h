@@ -6,6 +6,8 @@
 // Text at the cursor in the current colours; '\n' moves to column 0 of the
 // next row.
 void writeText(std::string_view text);
+// count blanks at the cursor, as writeText would write them.
+void writeBlanks(int count);
 
 // The player's typing as the line editor echoes it: into the console
 // buffer at the cursor on a terminal, else to the platform's echo (the

@@ -13,7 +13,6 @@ void markChanged(Screen& s, int y, int from = 0, int to = Screen::kWidth) {
     s.rowChanged[row] = 1;
     s.changedFrom[row] = static_cast<short>(std::min<int>(s.changedFrom[row], from));
     s.changedTo[row] = static_cast<short>(std::max<int>(s.changedTo[row], to));
-    s.rowUsed[row] = static_cast<short>(std::max<int>(s.rowUsed[row], to));
     s.changedTop = std::min(s.changedTop, y);
     s.changedBottom = std::max(s.changedBottom, y);
 }
@@ -22,18 +21,30 @@ Cell* rowCells(Screen& s, int y) {
     return s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
 }
 
-// Gives a lazily blank row real cells before one of them changes; the
-// caller marks what it changes.
-Cell* materialise(Screen& s, int y) {
-    Cell* row = rowCells(s, y);
-    int fill = s.rowFill[static_cast<std::size_t>(y)];
+// Row y is about to take cells from column `from` on: a lazily blank row
+// becomes a row of written cells (none yet), and the blanks between what
+// was written and `from` become cells. The caller writes, then calls
+// written().
+Cell* writable(Screen& s, int y, int from) {
+    auto row = static_cast<std::size_t>(y);
+    int fill = s.rowFill[row];
     if (fill != Screen::kMixed) {
-        std::fill(row, row + Screen::kWidth, Cell{U' ', static_cast<WORD>(fill), true});
-        s.rowFill[static_cast<std::size_t>(y)] = Screen::kMixed;
-        s.rowUsed[static_cast<std::size_t>(y)] = 0;
-        s.rowBlank[static_cast<std::size_t>(y)] = static_cast<WORD>(fill);
+        s.rowFill[row] = Screen::kMixed;
+        s.rowUsed[row] = 0;
+        s.rowBlank[row] = static_cast<WORD>(fill);
+        s.usedRows = std::max(s.usedRows, y + 1);
     }
-    return row;
+    Cell* cells = rowCells(s, y);
+    int used = s.rowUsed[row];
+    if (from > used) std::fill(cells + used, cells + from, Cell{U' ', s.rowBlank[row], true});
+    return cells;
+}
+
+// Cells [from, to) of row y were written.
+void written(Screen& s, int y, int from, int to) {
+    auto row = static_cast<std::size_t>(y);
+    s.rowUsed[row] = static_cast<short>(std::max<int>(s.rowUsed[row], to));
+    markChanged(s, y, from, to);
 }
 
 // The window moves just enough to keep the cursor in it, as a console's
@@ -52,6 +63,7 @@ void scrollUp(Screen& s) {
     std::copy(s.rowUsed.begin() + 1, s.rowUsed.end(), s.rowUsed.begin());
     std::copy(s.rowBlank.begin() + 1, s.rowBlank.end(), s.rowBlank.begin());
     s.rowFill.back() = s.attribute;
+    s.usedRows = Screen::kHeight;
     for (int y = 0; y < Screen::kHeight; ++y) markChanged(s, y);
 }
 
@@ -66,12 +78,15 @@ void newLine(Screen& s) {
 }
 
 void put(Screen& s, char32_t ch) {
-    Cell* row = rowCells(s, s.cursorY);
-    Cell cell{ch, s.attribute};
-    if (s.rowFill[static_cast<std::size_t>(s.cursorY)] != Screen::kMixed ||
-        row[s.cursorX] != cell || row[s.cursorX].cleared) {
-        materialise(s, s.cursorY)[s.cursorX] = cell;
-        markChanged(s, s.cursorY, s.cursorX, s.cursorX + 1);
+    const int x = s.cursorX;
+    const int y = s.cursorY;
+    const auto row = static_cast<std::size_t>(y);
+    const Cell cell{ch, s.attribute};
+    const Cell& now = rowCells(s, y)[x];
+    // An echo that rewrites what is there changes nothing.
+    if (s.rowFill[row] != Screen::kMixed || x >= s.rowUsed[row] || now != cell || now.cleared) {
+        writable(s, y, x)[x] = cell;
+        written(s, y, x, x + 1);
     }
     ++s.cursorX;
     if (s.cursorX == Screen::kWidth) {
@@ -172,10 +187,19 @@ void screenDrawn(Screen& s) {
 }
 
 Cell cellAt(const Screen& s, int x, int y) {
-    int fill = s.rowFill[static_cast<std::size_t>(y)];
+    auto row = static_cast<std::size_t>(y);
+    int fill = s.rowFill[row];
     if (fill != Screen::kMixed) return Cell{U' ', static_cast<WORD>(fill), true};
-    return s.cells[static_cast<std::size_t>(y) * Screen::kWidth + static_cast<std::size_t>(x)];
+    if (x >= s.rowUsed[row]) return Cell{U' ', s.rowBlank[row], true};
+    return s.cells[row * Screen::kWidth + static_cast<std::size_t>(x)];
 }
+
+namespace {
+bool printable(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F;
+}
+}  // namespace
 
 void screenWrite(Screen& s, std::string_view text) {
     std::string joined;
@@ -187,17 +211,18 @@ void screenWrite(Screen& s, std::string_view text) {
     }
     while (!text.empty()) {
         auto c = static_cast<unsigned char>(text[0]);
-        if (c >= 0x20 && c < 0x7F) {
+        if (printable(text[0])) {
             // A run of plain characters up to the row's end goes in at once.
-            std::size_t room = static_cast<std::size_t>(Screen::kWidth - s.cursorX);
-            std::size_t n = 1;
-            while (n < room && n < text.size() && static_cast<unsigned char>(text[n]) >= 0x20 &&
-                   static_cast<unsigned char>(text[n]) < 0x7F)
+            const int x = s.cursorX;
+            const std::size_t limit =
+                std::min(static_cast<std::size_t>(Screen::kWidth - x), text.size());
+            Cell* cells = writable(s, s.cursorY, x) + x;
+            std::size_t n = 0;
+            do {
+                cells[n] = Cell{static_cast<unsigned char>(text[n]), s.attribute};
                 ++n;
-            Cell* row = materialise(s, s.cursorY) + s.cursorX;
-            for (std::size_t i = 0; i < n; ++i)
-                row[i] = Cell{static_cast<unsigned char>(text[i]), s.attribute};
-            markChanged(s, s.cursorY, s.cursorX, s.cursorX + static_cast<int>(n));
+            } while (n < limit && printable(text[n]));
+            written(s, s.cursorY, x, x + static_cast<int>(n));
             s.cursorX += static_cast<int>(n);
             // The window follows the cursor through the run, and a window
             // narrower than the run sees its last cell.
@@ -231,12 +256,16 @@ void screenSetCursor(Screen& s, int x, int y) {
 }
 
 void screenClear(Screen& s) {
-    for (int y = 0; y < Screen::kHeight; ++y) {
+    // Below usedRows every row is blank in clearedAttr already.
+    const int rows = s.attribute == s.clearedAttr ? s.usedRows : Screen::kHeight;
+    for (int y = 0; y < rows; ++y) {
         auto& fill = s.rowFill[static_cast<std::size_t>(y)];
         if (fill == s.attribute) continue;
         fill = s.attribute;
         markChanged(s, y);
     }
+    s.usedRows = 0;
+    s.clearedAttr = s.attribute;
     s.cursorX = 0;
     s.cursorY = 0;
     s.windowLeft = 0;
@@ -249,11 +278,12 @@ void screenFill(Screen& s, char32_t ch, WORD attr, int count) {
         int n = std::min(count, Screen::kWidth);
         if (ch == U' ' && n == Screen::kWidth) {
             s.rowFill[static_cast<std::size_t>(y)] = attr;
+            s.usedRows = std::max(s.usedRows, y + 1);
             markChanged(s, y);
         } else {
-            Cell* row = materialise(s, y);
+            Cell* row = writable(s, y, 0);
             std::fill(row, row + n, cell);
-            markChanged(s, y, 0, n);
+            written(s, y, 0, n);
         }
         count -= n;
     }

@@ -50,9 +50,14 @@ struct Screen {
     std::vector<Cell> cells = std::vector<Cell>(kWidth * kHeight);
     std::vector<int> rowFill = std::vector<int>(kHeight, 0);
     // Of a materialised row, the end of what was written into it: from
-    // rowUsed on it holds only blanks of rowBlank, the fill it was given.
+    // rowUsed on it holds only blanks of rowBlank, the fill it was given,
+    // and those cells of `cells` are not kept (cellAt gives them).
     std::vector<short> rowUsed = std::vector<short>(kHeight, 0);
     std::vector<WORD> rowBlank = std::vector<WORD>(kHeight, 0);
+    // Every row from usedRows on is lazily blank in clearedAttr, so a
+    // clear in that attribute need only look at the rows above.
+    int usedRows = 0;
+    WORD clearedAttr = 0;
     // What changed since the backend last drew, which it resets: the rows,
     // each row's changed columns [changedFrom, changedTo), and the first
     // and last changed row.

@@ -124,7 +124,7 @@ const GoodPrompt& promptFor(Good good) {
 void blank(int x, int y, int count) {
     if (count <= 0) return;
     setCoord(x, y);
-    writeText(std::string(static_cast<std::size_t>(count), ' '));
+    writeBlanks(count);
 }
 
 void writeAt(int x, int y, const std::string& text) {

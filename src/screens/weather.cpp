@@ -258,16 +258,16 @@ std::size_t widthOf(const char* const (&rows)[N]) {
 
 // One row of a picture, padded with blanks to the picture's width.
 void writeRow(std::string_view row, std::size_t width) {
-    std::string line(row);
-    line.resize(std::max(width, line.size()), ' ');
-    line += '\n';
-    writeText(line);
+    writeText(row);
+    if (row.size() < width) writeBlanks(static_cast<int>(width - row.size()));
+    writeText("\n");
 }
 
 template <std::size_t N>
 void writePicture(const char* const (&rows)[N], WORD colour) {
     setForegroundColor(colour);
-    for (const char* row : rows) writeRow(row, widthOf(rows));
+    const std::size_t width = widthOf(rows);
+    for (const char* row : rows) writeRow(row, width);
 }
 
 template <std::size_t N>

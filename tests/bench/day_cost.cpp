@@ -3,7 +3,9 @@
 // terminal (or, with PIPED set, with output piped) with instrumentation on
 // only around the game, so the difference of two runs of different lengths
 // gives the cost of a day alone. Run it as
-//   valgrind --tool=callgrind --instr-atstart=no squeeze_day_cost DAYS CLOCK
+//   valgrind --tool=callgrind --instr-atstart=no squeeze_day_cost DAYS CLOCK [OUT]
+// With OUT it also writes the bytes the game sent there, to check that a
+// change made to save instructions sends the same bytes.
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
@@ -14,8 +16,8 @@
 #include "support/scripted_platform.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: squeeze_day_cost DAYS CLOCK\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: squeeze_day_cost DAYS CLOCK [OUT]\n");
         return 2;
     }
     const int days = std::atoi(argv[1]);
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
         keys += (day % 3 == 0 ? "1\n" : "0\n") + std::string("4\n2\n50\n ");
     keys += "n\n ";
     ScriptedPlatform platform(keys, clock, true, std::getenv("PIPED") == nullptr);
+    platform.keepText = false;
     installPlatform(platform);
     int status = -1;
     CALLGRIND_START_INSTRUMENTATION;
@@ -36,6 +39,13 @@ int main(int argc, char** argv) {
         status = ended.status;
     }
     CALLGRIND_STOP_INSTRUMENTATION;
+    if (argc == 4) {
+        std::FILE* out = std::fopen(argv[3], "wb");
+        if (out == nullptr || std::fwrite(platform.output.data(), 1, platform.output.size(), out) !=
+                                  platform.output.size())
+            return 1;
+        std::fclose(out);
+    }
     std::printf("status %d, %zu bytes, %s\n", status, platform.output.size(),
                 platform.unread().empty() ? "every key read" : "keys left over");
     return status == 0 && platform.unread().empty() ? 0 : 1;

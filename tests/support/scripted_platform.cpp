@@ -12,7 +12,7 @@ ScriptedPlatform::ScriptedPlatform(std::string keys, long long clock, bool input
 }
 
 void ScriptedPlatform::write(std::string_view bytes) {
-    text.append(bytes);
+    if (keepText) text.append(bytes);
     if (!outputTerminal_) output.append(bytes);
 }
 

@@ -69,6 +69,9 @@ class ScriptedPlatform : public Platform {
 
     std::string output;         // every byte the game wrote
     std::string text;           // the game's text in program order, as piped output has it
+    // Off where only the cost of the game counts: the real platform keeps
+    // no transcript.
+    bool keepText = true;
     std::string echoed;         // the echo sent to the controlling terminal
     std::vector<Event> events;  // every wait and pause, in order
     TerminalView view;          // what the emulated terminal shows
