@@ -26,19 +26,83 @@ std::uint64_t asWord(const Cell& c) {
 constexpr std::uint64_t maskOf(Cell c) {
     return (std::uint64_t{c.ch} | std::uint64_t{c.attr} << 32);
 }
-static_assert(offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 4, "the word layout below");
 constexpr std::uint64_t kLooks[2] = {maskOf(Cell{0xFFFFFFFF, 0xFFFF}),
                                      maskOf(Cell{0xFFFFFFFF, 0xFFF0})};
 
-void appendNumber(std::string& out, int n) {
+// Whether a terminal cell showing `shown` already looks like `want`.
+bool sameLooks(const Cell& shown, const Cell& want) {
+    const std::uint64_t a = asWord(shown);
+    const std::uint64_t b = asWord(want);
+    return a == b || ((a ^ b) & kLooks[want.cleared]) == 0;
+}
+
+// The first column in [from, to) where the shown row does not look like
+// want[column], or `to`.
+int firstDifferingCell(const Cell* shown, const Cell* want, int from, int to) {
+    int c = from;
+    // Most cells a redraw looks at are the very cells shown: those compare
+    // as words, without the mask.
+    while (c < to && (asWord(shown[c]) == asWord(want[c]) || sameLooks(shown[c], want[c]))) ++c;
+    return c;
+}
+
+// The first column in [from, to) where the shown row does not look like
+// `want`, or `to`.
+int firstDiffering(const Cell* shown, int from, int to, Cell want) {
+    const std::uint64_t word = asWord(want);
+    const std::uint64_t mask = kLooks[want.cleared];
+    int c = from;
+    while (c < to && ((asWord(shown[c]) ^ word) & mask) == 0) ++c;
+    return c;
+}
+
+// How many columns in [from, to) do not look like `want`.
+int countDiffering(const Cell* shown, int from, int to, Cell want) {
+    const std::uint64_t word = asWord(want);
+    const std::uint64_t mask = kLooks[want.cleared];
+    int count = 0;
+    for (int c = from; c < to; ++c) count += ((asWord(shown[c]) ^ word) & mask) != 0;
+    return count;
+}
+
+// Writes n in decimal at `at`; gives the end.
+char* putNumber(char* at, int n) {
     char digits[12];
     int length = 0;
     do {
         digits[length++] = static_cast<char>('0' + n % 10);
         n /= 10;
     } while (n > 0);
-    while (length > 0) out += digits[--length];
+    while (length > 0) *at++ = digits[--length];
+    return at;
 }
+
+void appendNumber(std::string& out, int n) {
+    char digits[12];
+    out.append(digits, static_cast<std::size_t>(putNumber(digits, n) - digits));
+}
+
+// One control sequence, put together before it joins the output in one
+// append.
+struct Sequence {
+    char bytes[48];
+    char* end = bytes;
+
+    Sequence& operator<<(std::string_view text) {
+        std::memcpy(end, text.data(), text.size());
+        end += text.size();
+        return *this;
+    }
+    Sequence& operator<<(char c) {
+        *end++ = c;
+        return *this;
+    }
+    Sequence& number(int n) {
+        end = putNumber(end, n);
+        return *this;
+    }
+    std::size_t size() const { return static_cast<std::size_t>(end - bytes); }
+};
 
 // Console colour bits are blue=1, green=2, red=4; ANSI numbers them
 // red=1, green=2, blue=4.
@@ -71,33 +135,36 @@ struct Writer {
         view.controlBytes += static_cast<long long>(out.size() - before);
     }
 
+    void send(const Sequence& sequence) {
+        out.append(sequence.bytes, sequence.size());
+        view.controlBytes += static_cast<long long>(sequence.size());
+    }
+
     // The shortest way from where the terminal's cursor is to (x, y).
     void moveTo(int x, int y) {
         if (view.cursorX == x && view.cursorY == y) return;
         if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX &&
             x - view.cursorX <= kLongestRewrite && rewriteGap(x, y))
             return;
-        std::size_t before = out.size();
+        Sequence move;
         if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX) {
-            out += "\x1b[";  // CUF: forward on the same row
-            if (x - view.cursorX > 1) appendNumber(out, x - view.cursorX);
-            out += 'C';
+            move << "\x1b[";  // CUF: forward on the same row
+            if (x - view.cursorX > 1) move.number(x - view.cursorX);
+            move << 'C';
         } else if (x == 0 && view.cursorY == y) {
-            out += '\r';
+            move << '\r';
         } else if (x == 0 && view.cursorY >= 0 && y == view.cursorY + 1) {
-            out += "\r\n";
+            move << "\r\n";
         } else {
-            out += "\x1b[";  // CUP counts from 1; 1 is the default
-            if (y > 0) appendNumber(out, y + 1);
-            if (x > 0) {
-                out += ';';
-                appendNumber(out, x + 1);
-            }
-            out += 'H';
+            move << "\x1b[";  // CUP counts from 1; 1 is the default
+            if (y > 0) move.number(y + 1);
+            if (x > 0) move << ';';
+            if (x > 0) move.number(x + 1);
+            move << 'H';
         }
+        send(move);
         view.cursorX = x;
         view.cursorY = y;
-        control(before);
     }
 
     // A short gap of unchanged cells in the current colours is cheaper sent
@@ -105,10 +172,12 @@ struct Writer {
     bool rewriteGap(int x, int y) {
         const Cell* row = view.shown.data() + static_cast<std::size_t>(y * view.cols);
         if (x > view.shownTo[static_cast<std::size_t>(y)]) return false;
-        for (int c = view.cursorX; c < x; ++c)
+        Sequence gap;
+        for (int c = view.cursorX; c < x; ++c) {
             if (row[c].attr != view.pen || row[c].ch >= 0x80) return false;
-        for (int c = view.cursorX; c < x; ++c) out += static_cast<char>(row[c].ch);
-        view.controlBytes += x - view.cursorX;
+            gap << static_cast<char>(row[c].ch);
+        }
+        send(gap);
         view.cursorX = x;
         return true;
     }
@@ -116,17 +185,17 @@ struct Writer {
     // SGR with only the half of the colour pair that changes.
     void pen(int attr) {
         if (view.pen == attr) return;
-        std::size_t before = out.size();
         bool fgChanges = view.pen < 0 || ((view.pen ^ attr) & 0x0F) != 0;
         bool bgChanges = view.pen < 0 || ((view.pen ^ attr) & 0xF0) != 0;
-        out += "\x1b[";
-        if (view.pen < 0) out += "0;";  // drop bold, underline... of earlier programs
-        if (fgChanges) appendNumber(out, foregroundCode(attr));
-        if (fgChanges && bgChanges) out += ';';
-        if (bgChanges) appendNumber(out, backgroundCode(attr));
-        out += 'm';
+        Sequence sgr;
+        sgr << "\x1b[";
+        if (view.pen < 0) sgr << "0;";  // drop bold, underline... of earlier programs
+        if (fgChanges) sgr.number(foregroundCode(attr));
+        if (fgChanges && bgChanges) sgr << ';';
+        if (bgChanges) sgr.number(backgroundCode(attr));
+        sgr << 'm';
+        send(sgr);
         view.pen = attr;
-        control(before);
     }
 
     // EL from (x, y): the rest of the row blank in the pen's colours (the
@@ -134,12 +203,14 @@ struct Writer {
     void eraseToEnd(int x, int y, Cell blank) {
         moveTo(x, y);
         pen(blank.attr);
-        std::size_t before = out.size();
-        out += "\x1b[K";
-        control(before);
+        send(Sequence{} << "\x1b[K");
         keepShown(y, x);
-        view.shownTo[static_cast<std::size_t>(y)] = x;
-        view.blankFrom[static_cast<std::size_t>(y)] = blank.attr;
+        const auto row = static_cast<std::size_t>(y);
+        // Blanks before x in the old background are ink in a new one.
+        const bool newBackground = ((view.blankFrom[row] ^ blank.attr) & 0xF0) != 0;
+        view.inkTo[row] = newBackground ? x : std::min(view.inkTo[row], x);
+        view.shownTo[row] = x;
+        view.blankFrom[row] = blank.attr;
         view.rowFill[static_cast<std::size_t>(y)] = x == 0 ? blank.attr : -1;
     }
 
@@ -153,22 +224,60 @@ struct Writer {
         shownTo = x;
     }
 
-    // The cells [from, to) of row y, which all differ from what is shown.
+    // The cells [from, to) of row y, which all differ from what is shown;
+    // want[x] is the cell for column x.
     void cells(int from, int to, int y, const Cell* want) {
         keepShown(y, to);
         moveTo(from, y);
-        Cell* shown = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
-        for (int x = from; x < to; ++x) {
-            const Cell& c = want[x];
-            if (c.attr != view.pen) pen(c.attr);
-            if (c.ch >= 0x20 && c.ch < 0x7F) {
-                out += static_cast<char>(c.ch);
-            } else {
-                appendShown(out, c.ch);
-            }
-            shown[x] = c;
+        for (int x = from; x < to;) {
+            // A stretch in one colour: plain characters go straight into
+            // the output, others through the encoder.
+            const WORD attr = want[x].attr;
+            pen(attr);
+            std::size_t at = out.size();
+            out.resize(at + static_cast<std::size_t>(to - x));
+            char* put = &out[at];
+            while (x < to && want[x].attr == attr && want[x].ch >= 0x20 && want[x].ch < 0x7F)
+                *put++ = static_cast<char>(want[x++].ch);
+            out.resize(static_cast<std::size_t>(put - out.data()));
+            while (x < to && want[x].attr == attr && !(want[x].ch >= 0x20 && want[x].ch < 0x7F))
+                appendShown(out, want[x++].ch);
         }
-        view.cellsSent += to - from;
+        std::copy(want + from, want + to,
+                  view.shown.data() + static_cast<std::size_t>(y) * view.cols + from);
+        // The run's last cell that is not a blank of the row's background.
+        const WORD background = view.blankFrom[static_cast<std::size_t>(y)] & 0xF0;
+        int ink = to;
+        while (ink > from && want[ink - 1].ch == U' ' && (want[ink - 1].attr & 0xF0) == background)
+            --ink;
+        inked(y, from, to, ink);
+        sent(to, y, to - from);
+    }
+
+    // The cells [from, to) of row y, all `blank`, which differ from what is
+    // shown.
+    void blanks(int from, int to, int y, Cell blank) {
+        keepShown(y, to);
+        moveTo(from, y);
+        pen(blank.attr);
+        out.append(static_cast<std::size_t>(to - from), ' ');
+        Cell* shown = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
+        std::fill(shown + from, shown + to, blank);
+        const bool background = ((view.blankFrom[static_cast<std::size_t>(y)] ^ blank.attr) & 0xF0) == 0;
+        inked(y, from, to, background ? from : to);
+        sent(to, y, to - from);
+    }
+
+    // Cells [from, to) of row y were sent, the last that is ink ending at
+    // `ink` (from when none is).
+    void inked(int y, int from, int to, int ink) {
+        int& inkTo = view.inkTo[static_cast<std::size_t>(y)];
+        if (inkTo > to) return;  // ink beyond the run stays
+        inkTo = ink > from ? ink : std::min(inkTo, from);
+    }
+
+    void sent(int to, int y, int count) {
+        view.cellsSent += count;
         view.rowFill[static_cast<std::size_t>(y)] = -1;
         // No wrap: in the last column the cursor stays put, where the next
         // character would overwrite; leave it unknown to be safe.
@@ -267,12 +376,14 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         view.rowFill.assign(static_cast<std::size_t>(view.rows), blackBeyond ? view.pen : -1);
         view.shownTo.assign(static_cast<std::size_t>(view.rows), 0);
         view.blankFrom.assign(static_cast<std::size_t>(view.rows), static_cast<WORD>(view.pen));
+        view.inkTo.assign(static_cast<std::size_t>(view.rows), 0);
         view.valid = true;
     } else if (view.shown.size() != cells) {
         view.shown.assign(cells, kUnknown);
         view.rowFill.assign(static_cast<std::size_t>(view.rows), -1);
         view.shownTo.assign(static_cast<std::size_t>(view.rows), view.cols);
         view.blankFrom.assign(static_cast<std::size_t>(view.rows), 0);
+        view.inkTo.assign(static_cast<std::size_t>(view.rows), view.cols);
         beyond = everything = true;
     }
     view.windowLeft = s.windowLeft;
@@ -280,8 +391,6 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
 
     // Beyond the buffer the terminal shows black.
     const Cell outside{U' ', 0, true};
-    std::vector<Cell>& want = view.scratch;
-    want.resize(static_cast<std::size_t>(view.cols));
     const RowSpan span = rowsToDraw(s, view.rows, everything);
     for (int r = span.first; r <= span.last; ++r) {
         int y = s.windowTop + r;
@@ -320,30 +429,31 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
             lookTo = std::min(limit, std::max(used, shownTo));
         writer.keepShown(r, lookTo);
 
-        Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r) * view.cols;
-        if (!inBuffer) {
-            std::fill(want.begin() + from, want.begin() + lookTo, outside);
-        } else {
-            const Cell* src = s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
-            std::copy(src + s.windowLeft + from, src + s.windowLeft + used, want.begin() + from);
-            std::fill(want.begin() + used, want.begin() + std::min(to, lookTo), blank);
-            if (lookTo > to) std::fill(want.begin() + to, want.begin() + lookTo, outside);
-        }
-        auto same = [&](int c) {
-            return ((asWord(shownRow[c]) ^ asWord(want[c])) & kLooks[want[c].cleared]) == 0;
-        };
+        // What the row should show: the buffer's cells up to `used`, then
+        // its blanks up to `to`, then black beyond the buffer's columns.
+        const Cell* src = inBuffer ? s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth +
+                                         s.windowLeft
+                                   : nullptr;
+        const int blankTo = std::min(to, lookTo);
+        const Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r) * view.cols;
 
         // Blanks that replace enough shown text at the row's end are erased
         // with EL in their colour rather than sent one by one. EL also
         // blanks the columns beyond the buffer, which must then stay black.
+        // Past the shown ink, the blanks are those wanted when the
+        // backgrounds agree.
+        const int inkTo = view.inkTo[static_cast<std::size_t>(r)];
+        const int blankLook =
+            ((blankAttr ^ shownBlank) & 0xF0) == 0 ? std::clamp(inkTo, used, blankTo) : blankTo;
         int end = lookTo;
         if (to == cols && (cols == view.cols || (blankAttr & 0xF0) == 0)) {
-            int first = -1, changed = 0;
-            for (int c = used; c < lookTo; ++c) {
-                if (same(c)) continue;
-                if (first < 0) first = c;
-                ++changed;
-            }
+            int first = firstDiffering(shownRow, used, blankLook, blank);
+            if (first == blankLook) first = blankTo;
+            if (first == blankTo) first = firstDiffering(shownRow, blankTo, lookTo, outside);
+            const int changed = first == lookTo ? 0
+                                                : countDiffering(shownRow, first, blankLook, blank) +
+                                                      countDiffering(shownRow, std::max(first, blankTo),
+                                                                     lookTo, outside);
             if (changed >= kShortestErase) {
                 writer.eraseToEnd(first, r, blank);
                 view.cellsSent += changed;
@@ -352,15 +462,28 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
                 end = used;  // the blank end of the row is shown already
             }
         }
-        for (int c = from; c < end;) {
-            if (same(c)) {
-                ++c;
-                continue;
-            }
+        // Runs of cells that differ, zone by zone: a run that crosses from
+        // one zone into the next goes on where it stopped, with the cursor
+        // already in place.
+        for (int c = from; c < std::min(used, end);) {
+            c = firstDifferingCell(shownRow, src, c, std::min(used, end));
             int run = c;
-            while (run < end && !same(run)) ++run;
-            writer.cells(c, run, r, want.data());
+            while (run < std::min(used, end) && !sameLooks(shownRow[run], src[run])) ++run;
+            if (run > c) writer.cells(c, run, r, src);
             c = run;
+        }
+        const struct {
+            int from, to;
+            Cell cell;
+        } zones[] = {{used, std::min(blankLook, end), blank}, {blankTo, end, outside}};
+        for (const auto& zone : zones) {
+            for (int c = zone.from; c < zone.to;) {
+                c = firstDiffering(shownRow, c, zone.to, zone.cell);
+                int run = c;
+                while (run < zone.to && !sameLooks(shownRow[run], zone.cell)) ++run;
+                if (run > c) writer.blanks(c, run, r, zone.cell);
+                c = run;
+            }
         }
     }
     screenDrawn(s);

@@ -31,6 +31,10 @@ struct TerminalView {
     // erase need not touch every cell it blanks.
     std::vector<int> shownTo;
     std::vector<WORD> blankFrom;
+    // Per row: from column inkTo up to shownTo, the row shows only blanks
+    // with blankFrom's background (in any foreground), so clearing it
+    // needs no look at those cells. An upper bound: it may be larger.
+    std::vector<int> inkTo;
     int windowLeft = 0;  // the buffer cell shown at the top left
     int windowTop = 0;
     int pen = -1;  // attribute in force on the terminal, -1 when unknown
@@ -38,7 +42,6 @@ struct TerminalView {
     int cursorY = -1;     // -1 when unknown
     bool notice = false;  // the too-small notice is up
 
-    std::vector<Cell> scratch;  // one row of the window, reused
 
     // Counts for the benchmark: cells changed on the terminal (sent one by
     // one or erased in a run) and the bytes of cursor moves, colour changes

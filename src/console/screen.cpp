@@ -17,6 +17,15 @@ void markChanged(Screen& s, int y, int from = 0, int to = Screen::kWidth) {
     s.changedBottom = std::max(s.changedBottom, y);
 }
 
+// Every cell of rows [top, end) changed.
+void markRowsChanged(Screen& s, int top, int end) {
+    std::fill(s.rowChanged.begin() + top, s.rowChanged.begin() + end, 1);
+    std::fill(s.changedFrom.begin() + top, s.changedFrom.begin() + end, 0);
+    std::fill(s.changedTo.begin() + top, s.changedTo.begin() + end, Screen::kWidth);
+    s.changedTop = std::min(s.changedTop, top);
+    s.changedBottom = std::max(s.changedBottom, end - 1);
+}
+
 Cell* rowCells(Screen& s, int y) {
     return s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
 }
@@ -64,7 +73,7 @@ void scrollUp(Screen& s) {
     std::copy(s.rowBlank.begin() + 1, s.rowBlank.end(), s.rowBlank.begin());
     s.rowFill.back() = s.attribute;
     s.usedRows = Screen::kHeight;
-    for (int y = 0; y < Screen::kHeight; ++y) markChanged(s, y);
+    markRowsChanged(s, 0, Screen::kHeight);
 }
 
 void newLine(Screen& s) {
@@ -176,11 +185,12 @@ RowSpan rowsToDraw(const Screen& s, int rows, bool everything) {
 }
 
 void screenDrawn(Screen& s) {
-    for (int y = s.changedTop; y <= s.changedBottom; ++y) {
-        auto row = static_cast<std::size_t>(y);
-        s.rowChanged[row] = 0;
-        s.changedFrom[row] = Screen::kWidth;
-        s.changedTo[row] = 0;
+    if (s.changedTop <= s.changedBottom) {
+        const auto top = static_cast<std::ptrdiff_t>(s.changedTop);
+        const auto end = static_cast<std::ptrdiff_t>(s.changedBottom) + 1;
+        std::fill(s.rowChanged.begin() + top, s.rowChanged.begin() + end, 0);
+        std::fill(s.changedFrom.begin() + top, s.changedFrom.begin() + end, Screen::kWidth);
+        std::fill(s.changedTo.begin() + top, s.changedTo.begin() + end, 0);
     }
     s.changedTop = Screen::kHeight;
     s.changedBottom = -1;
@@ -199,6 +209,26 @@ bool printable(char c) {
     auto byte = static_cast<unsigned char>(c);
     return byte >= 0x20 && byte < 0x7F;
 }
+
+// How many characters from the front of text, at most limit, are plain
+// printable ASCII. Looks at eight at a time: most of what the game writes
+// is such runs.
+std::size_t printableRun(std::string_view text, std::size_t limit) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    std::size_t n = 0;
+    while (n + 8 <= limit) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + n, sizeof bytes);
+        // A byte below 0x20, or above 0x7E (its high bit set after adding 1).
+        const std::uint64_t below = (bytes - kOnes * 0x20) & ~bytes & kHighs;
+        const std::uint64_t above = ((bytes + kOnes) | bytes) & kHighs;
+        if ((below | above) != 0) break;
+        n += 8;
+    }
+    while (n < limit && printable(text[n])) ++n;
+    return n;
+}
 }  // namespace
 
 void screenWrite(Screen& s, std::string_view text) {
@@ -216,12 +246,15 @@ void screenWrite(Screen& s, std::string_view text) {
             const int x = s.cursorX;
             const std::size_t limit =
                 std::min(static_cast<std::size_t>(Screen::kWidth - x), text.size());
+            const std::size_t n = printableRun(text, limit);
             Cell* cells = writable(s, s.cursorY, x) + x;
-            std::size_t n = 0;
-            do {
-                cells[n] = Cell{static_cast<unsigned char>(text[n]), s.attribute};
-                ++n;
-            } while (n < limit && printable(text[n]));
+            // Each cell is the character with the attribute above it, one
+            // 64-bit word per cell.
+            const std::uint64_t attribute = std::uint64_t{s.attribute} << 32;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint64_t word = attribute | static_cast<unsigned char>(text[i]);
+                std::memcpy(static_cast<void*>(cells + i), &word, sizeof word);
+            }
             written(s, s.cursorY, x, x + static_cast<int>(n));
             s.cursorX += static_cast<int>(n);
             // The window follows the cursor through the run, and a window
@@ -258,11 +291,9 @@ void screenSetCursor(Screen& s, int x, int y) {
 void screenClear(Screen& s) {
     // Below usedRows every row is blank in clearedAttr already.
     const int rows = s.attribute == s.clearedAttr ? s.usedRows : Screen::kHeight;
-    for (int y = 0; y < rows; ++y) {
-        auto& fill = s.rowFill[static_cast<std::size_t>(y)];
-        if (fill == s.attribute) continue;
-        fill = s.attribute;
-        markChanged(s, y);
+    if (rows > 0) {
+        std::fill(s.rowFill.begin(), s.rowFill.begin() + rows, s.attribute);
+        markRowsChanged(s, 0, rows);
     }
     s.usedRows = 0;
     s.clearedAttr = s.attribute;

@@ -5,6 +5,7 @@
 // any input or output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ struct Cell {
     unsigned char spare = 0;
 };
 static_assert(sizeof(Cell) == 8, "a cell is one 64-bit word");
+// As a word (little-endian): the character in the low 32 bits, the
+// attribute above it, then the cleared flag.
+static_assert(offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 4 && offsetof(Cell, cleared) == 6,
+              "the word layout the buffer and the renderer use");
 
 inline bool operator==(Cell a, Cell b) {
     return a.ch == b.ch && a.attr == b.attr;
