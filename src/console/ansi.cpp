@@ -13,6 +13,8 @@ constexpr Cell kUnknown{0xFFFFFFFF, 0xFFFF};
 constexpr int kLongestRewrite = 3;
 // Runs of blanks at least this long are erased with EL, not sent.
 constexpr int kShortestErase = 8;
+// The most bytes one cell can take: a colour change and a UTF-8 character.
+constexpr std::size_t kMostPerCell = 16;
 
 // A cell's eight bytes as one number: two cells compare in one step.
 std::uint64_t asWord(const Cell& c) {
@@ -26,24 +28,16 @@ std::uint64_t asWord(const Cell& c) {
 constexpr std::uint64_t maskOf(Cell c) {
     return (std::uint64_t{c.ch} | std::uint64_t{c.attr} << 32);
 }
-constexpr std::uint64_t kLooks[2] = {maskOf(Cell{0xFFFFFFFF, 0xFFFF}),
-                                     maskOf(Cell{0xFFFFFFFF, 0xFFF0})};
+constexpr std::uint64_t kShows = maskOf(Cell{0xFFFFFFFF, 0xFFFF});
+constexpr std::uint64_t kShowsOfCleared = maskOf(Cell{0xFFFFFFFF, 0xFFF0});
+constexpr std::uint64_t kClearedBit = std::uint64_t{1} << 48;
+constexpr std::uint64_t kLooks[2] = {kShows, kShowsOfCleared};
 
 // Whether a terminal cell showing `shown` already looks like `want`.
-bool sameLooks(const Cell& shown, const Cell& want) {
-    const std::uint64_t a = asWord(shown);
-    const std::uint64_t b = asWord(want);
-    return a == b || ((a ^ b) & kLooks[want.cleared]) == 0;
-}
-
-// The first column in [from, to) where the shown row does not look like
-// want[column], or `to`.
-int firstDifferingCell(const Cell* shown, const Cell* want, int from, int to) {
-    int c = from;
-    // Most cells a redraw looks at are the very cells shown: those compare
-    // as words, without the mask.
-    while (c < to && (asWord(shown[c]) == asWord(want[c]) || sameLooks(shown[c], want[c]))) ++c;
-    return c;
+// Shown cells hold only what shows (no cleared flag), so a written cell
+// looks the same only when its word is the same.
+bool sameLooks(std::uint64_t shown, std::uint64_t want) {
+    return shown == want || ((want & kClearedBit) != 0 && ((shown ^ want) & kShowsOfCleared) == 0);
 }
 
 // The first column in [from, to) where the shown row does not look like
@@ -56,17 +50,42 @@ int firstDiffering(const Cell* shown, int from, int to, Cell want) {
     return c;
 }
 
-// How many columns in [from, to) do not look like `want`.
-int countDiffering(const Cell* shown, int from, int to, Cell want) {
+// How many columns in [from, to) do not look like `want`, counting no
+// further than `enough`.
+int countDiffering(const Cell* shown, int from, int to, Cell want, int enough) {
     const std::uint64_t word = asWord(want);
     const std::uint64_t mask = kLooks[want.cleared];
     int count = 0;
-    for (int c = from; c < to; ++c) count += ((asWord(shown[c]) ^ word) & mask) != 0;
+    for (int c = from; c < to && count < enough; ++c) count += ((asWord(shown[c]) ^ word) & mask) != 0;
     return count;
+}
+
+// Sends want[x] from x on, for as long as it is a plain character in the
+// pen's colours (see Writer::cells) and differs from `shown`, which takes
+// it; the first is known to differ. Gives where it stopped.
+int plainRun(const Cell* want, Cell* shown, int x, int to, std::uint64_t plain, char*& at) {
+    char* put = at;
+    for (; x < to; ++x) {
+        const std::uint64_t word = asWord(want[x]);
+        const std::uint64_t looks = word & kShows;
+        if (looks - plain >= 0x5F) break;
+        if (put != at && sameLooks(asWord(shown[x]), word)) break;
+        *put++ = static_cast<char>(word);
+        std::memcpy(static_cast<void*>(shown + x), &looks, sizeof looks);
+    }
+    at = put;
+    return x;
 }
 
 // Writes n in decimal at `at`; gives the end.
 char* putNumber(char* at, int n) {
+    // Rows, columns and colour codes: one to three digits.
+    if (n >= 0 && n < 1000) {
+        if (n >= 100) *at++ = static_cast<char>('0' + n / 100);
+        if (n >= 10) *at++ = static_cast<char>('0' + n / 10 % 10);
+        *at++ = static_cast<char>('0' + n % 10);
+        return at;
+    }
     char digits[12];
     int length = 0;
     do {
@@ -81,28 +100,6 @@ void appendNumber(std::string& out, int n) {
     char digits[12];
     out.append(digits, static_cast<std::size_t>(putNumber(digits, n) - digits));
 }
-
-// One control sequence, put together before it joins the output in one
-// append.
-struct Sequence {
-    char bytes[48];
-    char* end = bytes;
-
-    Sequence& operator<<(std::string_view text) {
-        std::memcpy(end, text.data(), text.size());
-        end += text.size();
-        return *this;
-    }
-    Sequence& operator<<(char c) {
-        *end++ = c;
-        return *this;
-    }
-    Sequence& number(int n) {
-        end = putNumber(end, n);
-        return *this;
-    }
-    std::size_t size() const { return static_cast<std::size_t>(end - bytes); }
-};
 
 // Console colour bits are blue=1, green=2, red=4; ANSI numbers them
 // red=1, green=2, blue=4.
@@ -120,49 +117,74 @@ int backgroundCode(int attr) {
     return (bg & 8 ? 100 : 40) + ansiIndex(bg);  // 40-47, bright 100-107
 }
 
-// A cell's character for the terminal: control characters never reach it
-// raw.
-void appendShown(std::string& out, char32_t ch) {
+// A cell's character for the terminal, in UTF-8 at `at`; gives the end.
+// Control characters never reach the terminal raw.
+char* putShown(char* at, char32_t ch) {
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
-    appendUtf8(out, ch);
+    std::string encoded;
+    appendUtf8(encoded, ch);
+    std::memcpy(at, encoded.data(), encoded.size());
+    return at + encoded.size();
 }
 
+// Puts the bytes of one render together in the view's scratch area, with
+// room made ahead for each piece, and hands them over in one append.
 struct Writer {
     TerminalView& view;
     std::string& out;
+    char* at;
+    char* end;
 
-    void control(std::size_t before) {
-        view.controlBytes += static_cast<long long>(out.size() - before);
+    Writer(TerminalView& v, std::string& o)
+        : view(v), out(o), at(v.bytes.data()), end(v.bytes.data() + v.bytes.size()) {}
+
+    // Room for n more bytes.
+    void room(std::size_t n) {
+        if (static_cast<std::size_t>(end - at) >= n) return;
+        const auto used = static_cast<std::size_t>(at - view.bytes.data());
+        view.bytes.resize(std::max(2 * view.bytes.size(), used + n + 4096));
+        at = view.bytes.data() + used;
+        end = view.bytes.data() + view.bytes.size();
     }
 
-    void send(const Sequence& sequence) {
-        out.append(sequence.bytes, sequence.size());
-        view.controlBytes += static_cast<long long>(sequence.size());
+    void finish() { out.append(view.bytes.data(), static_cast<std::size_t>(at - view.bytes.data())); }
+
+    void put(std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
     }
+
+    // Bytes that are not cells: moves, colours, erasing.
+    void control(const char* from) { view.controlBytes += at - from; }
 
     // The shortest way from where the terminal's cursor is to (x, y).
     void moveTo(int x, int y) {
         if (view.cursorX == x && view.cursorY == y) return;
+        room(32);
+        const char* before = at;
         if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX &&
-            x - view.cursorX <= kLongestRewrite && rewriteGap(x, y))
+            x - view.cursorX <= kLongestRewrite && rewriteGap(x, y)) {
+            control(before);
             return;
-        Sequence move;
-        if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX) {
-            move << "\x1b[";  // CUF: forward on the same row
-            if (x - view.cursorX > 1) move.number(x - view.cursorX);
-            move << 'C';
-        } else if (x == 0 && view.cursorY == y) {
-            move << '\r';
-        } else if (x == 0 && view.cursorY >= 0 && y == view.cursorY + 1) {
-            move << "\r\n";
-        } else {
-            move << "\x1b[";  // CUP counts from 1; 1 is the default
-            if (y > 0) move.number(y + 1);
-            if (x > 0) move << ';';
-            if (x > 0) move.number(x + 1);
-            move << 'H';
         }
-        send(move);
+        if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX) {
+            put("\x1b[");  // CUF: forward on the same row
+            if (x - view.cursorX > 1) at = putNumber(at, x - view.cursorX);
+            *at++ = 'C';
+        } else if (x == 0 && view.cursorY == y) {
+            *at++ = '\r';
+        } else if (x == 0 && view.cursorY >= 0 && y == view.cursorY + 1) {
+            put("\r\n");
+        } else {
+            put("\x1b[");  // CUP counts from 1; 1 is the default
+            if (y > 0) at = putNumber(at, y + 1);
+            if (x > 0) {
+                *at++ = ';';
+                at = putNumber(at, x + 1);
+            }
+            *at++ = 'H';
+        }
+        control(before);
         view.cursorX = x;
         view.cursorY = y;
     }
@@ -172,12 +194,9 @@ struct Writer {
     bool rewriteGap(int x, int y) {
         const Cell* row = view.shown.data() + static_cast<std::size_t>(y * view.cols);
         if (x > view.shownTo[static_cast<std::size_t>(y)]) return false;
-        Sequence gap;
-        for (int c = view.cursorX; c < x; ++c) {
+        for (int c = view.cursorX; c < x; ++c)
             if (row[c].attr != view.pen || row[c].ch >= 0x80) return false;
-            gap << static_cast<char>(row[c].ch);
-        }
-        send(gap);
+        for (int c = view.cursorX; c < x; ++c) *at++ = static_cast<char>(row[c].ch);
         view.cursorX = x;
         return true;
     }
@@ -185,16 +204,17 @@ struct Writer {
     // SGR with only the half of the colour pair that changes.
     void pen(int attr) {
         if (view.pen == attr) return;
+        room(32);
+        const char* before = at;
         bool fgChanges = view.pen < 0 || ((view.pen ^ attr) & 0x0F) != 0;
         bool bgChanges = view.pen < 0 || ((view.pen ^ attr) & 0xF0) != 0;
-        Sequence sgr;
-        sgr << "\x1b[";
-        if (view.pen < 0) sgr << "0;";  // drop bold, underline... of earlier programs
-        if (fgChanges) sgr.number(foregroundCode(attr));
-        if (fgChanges && bgChanges) sgr << ';';
-        if (bgChanges) sgr.number(backgroundCode(attr));
-        sgr << 'm';
-        send(sgr);
+        put("\x1b[");
+        if (view.pen < 0) put("0;");  // drop bold, underline... of earlier programs
+        if (fgChanges) at = putNumber(at, foregroundCode(attr));
+        if (fgChanges && bgChanges) *at++ = ';';
+        if (bgChanges) at = putNumber(at, backgroundCode(attr));
+        *at++ = 'm';
+        control(before);
         view.pen = attr;
     }
 
@@ -203,15 +223,15 @@ struct Writer {
     void eraseToEnd(int x, int y, Cell blank) {
         moveTo(x, y);
         pen(blank.attr);
-        send(Sequence{} << "\x1b[K");
+        room(4);
+        const char* before = at;
+        put("\x1b[K");
+        control(before);
         keepShown(y, x);
         const auto row = static_cast<std::size_t>(y);
-        // Blanks before x in the old background are ink in a new one.
-        const bool newBackground = ((view.blankFrom[row] ^ blank.attr) & 0xF0) != 0;
-        view.inkTo[row] = newBackground ? x : std::min(view.inkTo[row], x);
         view.shownTo[row] = x;
         view.blankFrom[row] = blank.attr;
-        view.rowFill[static_cast<std::size_t>(y)] = x == 0 ? blank.attr : -1;
+        view.rowFill[row] = x == 0 ? blank.attr : -1;
     }
 
     // Makes `shown` hold row y's cells up to column x, as the terminal
@@ -224,34 +244,34 @@ struct Writer {
         shownTo = x;
     }
 
-    // The cells [from, to) of row y, which all differ from what is shown;
-    // want[x] is the cell for column x.
-    void cells(int from, int to, int y, const Cell* want) {
-        keepShown(y, to);
+    // From column `from` of row y, which differs from what is shown, sends
+    // want[x] for as long as it differs, up to `to`; gives where it
+    // stopped. `shown` must hold row y up to `to` (see keepShown).
+    int cells(int from, int to, int y, const Cell* want) {
         moveTo(from, y);
-        for (int x = from; x < to;) {
-            // A stretch in one colour: plain characters go straight into
-            // the output, others through the encoder.
-            const WORD attr = want[x].attr;
-            pen(attr);
-            std::size_t at = out.size();
-            out.resize(at + static_cast<std::size_t>(to - x));
-            char* put = &out[at];
-            while (x < to && want[x].attr == attr && want[x].ch >= 0x20 && want[x].ch < 0x7F)
-                *put++ = static_cast<char>(want[x++].ch);
-            out.resize(static_cast<std::size_t>(put - out.data()));
-            while (x < to && want[x].attr == attr && !(want[x].ch >= 0x20 && want[x].ch < 0x7F))
-                appendShown(out, want[x++].ch);
-        }
-        std::copy(want + from, want + to,
-                  view.shown.data() + static_cast<std::size_t>(y) * view.cols + from);
-        // The run's last cell that is not a blank of the row's background.
-        const WORD background = view.blankFrom[static_cast<std::size_t>(y)] & 0xF0;
-        int ink = to;
-        while (ink > from && want[ink - 1].ch == U' ' && (want[ink - 1].attr & 0xF0) == background)
-            --ink;
-        inked(y, from, to, ink);
-        sent(to, y, to - from);
+        room(static_cast<std::size_t>(to - from) * kMostPerCell);
+        Cell* shown = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
+        // A plain character in the pen's colours: its word less this is
+        // below 0x5F, and anything else gives a larger (or wrapped) number.
+        int x = from;
+        do {
+            // A plain character in the pen's colours: its looks less this
+            // are below 0x5F; anything else gives a larger (or wrapped)
+            // number.
+            const std::uint64_t plain = std::uint64_t(view.pen) << 32 | 0x20;
+            const int stop = plainRun(want, shown, x, to, plain, at);
+            if (stop > x) {
+                x = stop;
+                continue;
+            }
+            const std::uint64_t looks = asWord(want[x]) & kShows;
+            pen(static_cast<int>(looks >> 32));
+            at = putShown(at, static_cast<char32_t>(looks));
+            std::memcpy(static_cast<void*>(shown + x), &looks, sizeof looks);
+            ++x;
+        } while (x < to && !sameLooks(asWord(shown[x]), asWord(want[x])));
+        sent(x, y, x - from);
+        return x;
     }
 
     // The cells [from, to) of row y, all `blank`, which differ from what is
@@ -260,20 +280,12 @@ struct Writer {
         keepShown(y, to);
         moveTo(from, y);
         pen(blank.attr);
-        out.append(static_cast<std::size_t>(to - from), ' ');
+        room(static_cast<std::size_t>(to - from));
+        std::memset(at, ' ', static_cast<std::size_t>(to - from));
+        at += to - from;
         Cell* shown = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
-        std::fill(shown + from, shown + to, blank);
-        const bool background = ((view.blankFrom[static_cast<std::size_t>(y)] ^ blank.attr) & 0xF0) == 0;
-        inked(y, from, to, background ? from : to);
+        std::fill(shown + from, shown + to, Cell{U' ', blank.attr});
         sent(to, y, to - from);
-    }
-
-    // Cells [from, to) of row y were sent, the last that is ink ending at
-    // `ink` (from when none is).
-    void inked(int y, int from, int to, int ink) {
-        int& inkTo = view.inkTo[static_cast<std::size_t>(y)];
-        if (inkTo > to) return;  // ink beyond the run stays
-        inkTo = ink > from ? ink : std::min(inkTo, from);
     }
 
     void sent(int to, int y, int count) {
@@ -352,7 +364,7 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         renderNotice(view, out);
         return;
     }
-    Writer writer{view, out};
+    Writer writer(view, out);
     const std::size_t cells = static_cast<std::size_t>(view.cols * view.rows);
     // Columns of the terminal that show the buffer; any beyond show black.
     const int cols = std::min(view.cols, s.windowCols);
@@ -368,8 +380,9 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         writer.pen(
             cellAt(s, s.windowLeft, std::min(s.windowTop + s.windowRows, Screen::kHeight) - 1)
                 .attr);
-        std::size_t before = out.size();
-        out += "\x1b[2J";
+        writer.room(8);
+        const char* before = writer.at;
+        writer.put("\x1b[2J");
         writer.control(before);
         view.shown.resize(cells);
         bool blackBeyond = (view.pen & 0xF0) == 0 || cols == view.cols;
@@ -450,10 +463,14 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
             int first = firstDiffering(shownRow, used, blankLook, blank);
             if (first == blankLook) first = blankTo;
             if (first == blankTo) first = firstDiffering(shownRow, blankTo, lookTo, outside);
-            const int changed = first == lookTo ? 0
-                                                : countDiffering(shownRow, first, blankLook, blank) +
-                                                      countDiffering(shownRow, std::max(first, blankTo),
-                                                                     lookTo, outside);
+            // Enough to choose EL, or all of them for the benchmark.
+            const int enough = view.countCells ? view.cols : kShortestErase;
+            int changed = 0;
+            if (first < lookTo) {
+                changed = countDiffering(shownRow, first, blankLook, blank, enough);
+                changed += countDiffering(shownRow, std::max(first, blankTo), lookTo, outside,
+                                          enough - changed);
+            }
             if (changed >= kShortestErase) {
                 writer.eraseToEnd(first, r, blank);
                 view.cellsSent += changed;
@@ -465,12 +482,10 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         // Runs of cells that differ, zone by zone: a run that crosses from
         // one zone into the next goes on where it stopped, with the cursor
         // already in place.
-        for (int c = from; c < std::min(used, end);) {
-            c = firstDifferingCell(shownRow, src, c, std::min(used, end));
-            int run = c;
-            while (run < std::min(used, end) && !sameLooks(shownRow[run], src[run])) ++run;
-            if (run > c) writer.cells(c, run, r, src);
-            c = run;
+        const int written = std::min(used, end);
+        for (int c = from; c < written;) {
+            while (c < written && sameLooks(asWord(shownRow[c]), asWord(src[c]))) ++c;
+            if (c < written) c = writer.cells(c, written, r, src);
         }
         const struct {
             int from, to;
@@ -480,12 +495,34 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
             for (int c = zone.from; c < zone.to;) {
                 c = firstDiffering(shownRow, c, zone.to, zone.cell);
                 int run = c;
-                while (run < zone.to && !sameLooks(shownRow[run], zone.cell)) ++run;
+                while (run < zone.to && ((asWord(shownRow[run]) ^ asWord(zone.cell)) & kShowsOfCleared) != 0)
+                    ++run;
                 if (run > c) writer.blanks(c, run, r, zone.cell);
                 c = run;
             }
         }
+
+        // The row now shows what it should from `from` to lookTo: where its
+        // ink ends follows from the cells written, unless ink past lookTo
+        // was left alone.
+        int& rowInk = view.inkTo[static_cast<std::size_t>(r)];
+        const WORD background = view.blankFrom[static_cast<std::size_t>(r)] & 0xF0;
+        if (lookTo >= shownTo || rowInk <= lookTo) {
+            // Blanks before `from` in an old background are ink in a new one.
+            const int before = background == (shownBlank & 0xF0) ? std::min(rowInk, from) : from;
+            const bool blanksAreInk = (blankAttr & 0xF0) != background ||
+                                      (lookTo > blankTo && background != 0);
+            int ink = used;
+            if (blanksAreInk && lookTo > used) {
+                ink = lookTo;
+            } else {
+                const std::uint64_t blankLooks = std::uint64_t{U' '} | std::uint64_t{background} << 32;
+                while (ink > from && ((asWord(src[ink - 1]) ^ blankLooks) & kShowsOfCleared) == 0) --ink;
+            }
+            rowInk = std::max(before, ink);
+        }
     }
     screenDrawn(s);
     writer.moveTo(s.cursorX - s.windowLeft, s.cursorY - s.windowTop);
+    writer.finish();
 }

@@ -43,9 +43,13 @@ struct TerminalView {
     bool notice = false;  // the too-small notice is up
 
 
+    std::string bytes;  // where a render puts its bytes together
+
     // Counts for the benchmark: cells changed on the terminal (sent one by
-    // one or erased in a run) and the bytes of cursor moves, colour changes
-    // and erasing.
+    // one or erased in a run; kept only when countCells is set, as the
+    // cells an erase blanks are otherwise not all looked at) and the bytes
+    // of cursor moves, colour changes and erasing.
+    bool countCells = false;
     long long cellsSent = 0;
     long long controlBytes = 0;
 };
