@@ -7,8 +7,6 @@
 
 namespace {
 
-// A cell that never matches a real one: everything is drawn.
-constexpr Cell kUnknown{0xFFFFFFFF, 0xFFFF};
 // Gaps up to this long are sent again rather than stepped over.
 constexpr int kLongestRewrite = 3;
 // Runs of blanks at least this long are erased with EL, not sent.
@@ -16,65 +14,124 @@ constexpr int kShortestErase = 8;
 // The most bytes one cell can take: a colour change and a UTF-8 character.
 constexpr std::size_t kMostPerCell = 16;
 
-// A cell's eight bytes as one number: two cells compare in one step.
-std::uint64_t asWord(const Cell& c) {
+bool sameBackground(int a, int b) {
+    return ((a ^ b) & 0xF0) == 0;
+}
+
+// One row of cells in the buffer's planes, from a column on: what the
+// window should show there, or what the terminal shows.
+struct Row {
+    const char* text;
+    const char32_t* wide;
+    const WORD* attrs;
+};
+
+// Eight cells at a time: the planes read as 64-bit words, eight text
+// bytes or four attributes to a word.
+std::uint64_t load(const void* from) {
     std::uint64_t word;
-    std::memcpy(&word, &c, sizeof word);
+    std::memcpy(&word, from, sizeof word);
     return word;
 }
-
-// The bits of a cell's word that a terminal shows: the character and the
-// attribute; of a cleared cell, the character and the background only.
-constexpr std::uint64_t maskOf(Cell c) {
-    return (std::uint64_t{c.ch} | std::uint64_t{c.attr} << 32);
+void store(void* to, std::uint64_t word) {
+    std::memcpy(to, &word, sizeof word);
 }
-constexpr std::uint64_t kShows = maskOf(Cell{0xFFFFFFFF, 0xFFFF});
-constexpr std::uint64_t kShowsOfCleared = maskOf(Cell{0xFFFFFFFF, 0xFFF0});
-constexpr std::uint64_t kClearedBit = std::uint64_t{1} << 48;
-constexpr std::uint64_t kLooks[2] = {kShows, kShowsOfCleared};
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+constexpr std::uint64_t kBytes = 0x0101010101010101;
+constexpr std::uint64_t kLanes = 0x0001000100010001;  // one per attribute
+constexpr std::uint64_t kBackgrounds = 0x00F000F000F000F0;
 
-// Whether a terminal cell showing `shown` already looks like `want`.
-// Shown cells hold only what shows (no cleared flag), so a written cell
-// looks the same only when its word is the same.
-bool sameLooks(std::uint64_t shown, std::uint64_t want) {
-    return shown == want || ((want & kClearedBit) != 0 && ((shown ^ want) & kShowsOfCleared) == 0);
+// The high bit of each byte of a word that is not zero.
+std::uint64_t nonZeroBytes(std::uint64_t word) {
+    return (((word & kLowBits) + kLowBits) | word) & kHighBits;
+}
+// The high bit of each 16-bit lane of a word that is zero.
+std::uint64_t zeroLanes(std::uint64_t word) {
+    constexpr std::uint64_t kLaneLow = 0x7FFF7FFF7FFF7FFF;
+    return ~((((word & kLaneLow) + kLaneLow) | word)) & ~kLaneLow;
+}
+// The high bits of the low four bytes of a word, each moved to the high
+// bit of the matching 16-bit lane.
+std::uint64_t lanesOf(std::uint64_t bytes) {
+    return (bytes & 0x80) << 8 | (bytes & 0x8000) << 16 | (bytes & 0x800000) << 24 |
+           (bytes & 0x80000000) << 32;
+}
+// Whether every byte of a word is plain text (0x20 to 0x7E).
+bool allPlain(std::uint64_t word) {
+    const std::uint64_t below = (word - kBytes * 0x20) & ~word & kHighBits;
+    const std::uint64_t above = ((word + kBytes) | word) & kHighBits;
+    return (below | above) == 0;
+}
+
+// Whether a terminal cell showing shown[c] already looks like want[c]. A
+// cleared blank looks like any blank of its background.
+bool sameLooksRarely(const Row& shown, const Row& want, int c) {
+    const char t = want.text[c];
+    if (t == shown.text[c]) return want.attrs[c] == shown.attrs[c] && want.wide[c] == shown.wide[c];
+    return t == kClearedText && shown.text[c] == ' ' &&
+           sameBackground(want.attrs[c], shown.attrs[c]);
+}
+inline bool sameLooks(const Row& shown, const Row& want, int c) {
+    const char t = want.text[c];
+    if (t == shown.text[c] && t != kWideText) return want.attrs[c] == shown.attrs[c];
+    // Wide characters and cleared blanks, the few cells that need more.
+    if (static_cast<unsigned char>(t) > static_cast<unsigned char>(kClearedText)) return false;
+    return sameLooksRarely(shown, want, c);
 }
 
 // The first column in [from, to) where the shown row does not look like
-// `want`, or `to`.
-int firstDiffering(const Cell* shown, int from, int to, Cell want) {
-    const std::uint64_t word = asWord(want);
-    const std::uint64_t mask = kLooks[want.cleared];
+// want, or `to`.
+int firstUnlike(const Row& shown, const Row& want, int from, int to) {
     int c = from;
-    while (c < to && ((asWord(shown[c]) ^ word) & mask) == 0) ++c;
+    // Eight cells the same as those shown, none of them wide.
+    while (c + 8 <= to) {
+        const std::uint64_t text = load(want.text + c);
+        if (text != load(shown.text + c) || nonZeroBytes(text) != kHighBits ||
+            load(want.attrs + c) != load(shown.attrs + c) ||
+            load(want.attrs + c + 4) != load(shown.attrs + c + 4))
+            break;
+        c += 8;
+    }
+    while (c < to && sameLooks(shown, want, c)) ++c;
     return c;
 }
 
-// How many columns in [from, to) do not look like `want`, counting no
-// further than `enough`.
-int countDiffering(const Cell* shown, int from, int to, Cell want, int enough) {
-    const std::uint64_t word = asWord(want);
-    const std::uint64_t mask = kLooks[want.cleared];
-    int count = 0;
-    for (int c = from; c < to && count < enough; ++c) count += ((asWord(shown[c]) ^ word) & mask) != 0;
-    return count;
+// Whether shown cell c looks like a cleared blank of `blank`.
+bool looksBlank(const Row& shown, int c, WORD blank) {
+    return shown.text[c] == ' ' && sameBackground(shown.attrs[c], blank);
 }
 
-// Sends want[x] from x on, for as long as it is a plain character in the
-// pen's colours (see Writer::cells) and differs from `shown`, which takes
-// it; the first is known to differ. Gives where it stopped.
-int plainRun(const Cell* want, Cell* shown, int x, int to, std::uint64_t plain, char*& at) {
-    char* put = at;
-    for (; x < to; ++x) {
-        const std::uint64_t word = asWord(want[x]);
-        const std::uint64_t looks = word & kShows;
-        if (looks - plain >= 0x5F) break;
-        if (put != at && sameLooks(asWord(shown[x]), word)) break;
-        *put++ = static_cast<char>(word);
-        std::memcpy(static_cast<void*>(shown + x), &looks, sizeof looks);
+// Whether the eight shown cells from c on all look like blanks of `blank`.
+bool eightBlank(const Row& shown, int c, WORD blank) {
+    const std::uint64_t backgrounds = kLanes * (blank & 0xF0);
+    return load(shown.text + c) == kBytes * ' ' &&
+           ((load(shown.attrs + c) ^ backgrounds) & kBackgrounds) == 0 &&
+           ((load(shown.attrs + c + 4) ^ backgrounds) & kBackgrounds) == 0;
+}
+
+// The first column in [from, to) where the shown row does not look like a
+// blank of `blank`, or `to`.
+int firstDiffering(const Row& shown, int from, int to, WORD blank) {
+    int c = from;
+    while (c + 8 <= to && eightBlank(shown, c, blank)) c += 8;
+    while (c < to && looksBlank(shown, c, blank)) ++c;
+    return c;
+}
+
+// How many columns in [from, to) do not look like a blank of `blank`,
+// counting no further than `enough`.
+int countDiffering(const Row& shown, int from, int to, WORD blank, int enough) {
+    int count = 0;
+    for (int c = from; c < to && count < enough;) {
+        if (c + 8 <= to && eightBlank(shown, c, blank)) {
+            c += 8;
+            continue;
+        }
+        count += !looksBlank(shown, c, blank);
+        ++c;
     }
-    at = put;
-    return x;
+    return count;
 }
 
 // Writes n in decimal at `at`; gives the end.
@@ -117,9 +174,9 @@ int backgroundCode(int attr) {
     return (bg & 8 ? 100 : 40) + ansiIndex(bg);  // 40-47, bright 100-107
 }
 
-// A cell's character for the terminal, in UTF-8 at `at`; gives the end.
+// A character that is not plain ASCII, in UTF-8 at `at`; gives the end.
 // Control characters never reach the terminal raw.
-char* putShown(char* at, char32_t ch) {
+char* putWide(char* at, char32_t ch) {
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
     std::string encoded;
     appendUtf8(encoded, ch);
@@ -157,6 +214,17 @@ struct Writer {
     // Bytes that are not cells: moves, colours, erasing.
     void control(const char* from) { view.controlBytes += at - from; }
 
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(view.cols) +
+               static_cast<std::size_t>(x);
+    }
+
+    // Row y as the terminal shows it.
+    Row shownRow(int y) const {
+        const std::size_t i = index(0, y);
+        return {view.shownText.data() + i, view.shownWide.data() + i, view.shownAttr.data() + i};
+    }
+
     // The shortest way from where the terminal's cursor is to (x, y).
     void moveTo(int x, int y) {
         if (view.cursorX == x && view.cursorY == y) return;
@@ -189,14 +257,14 @@ struct Writer {
         view.cursorY = y;
     }
 
-    // A short gap of unchanged cells in the current colours is cheaper sent
-    // again than stepped over (CUF takes three bytes or more).
+    // A short gap of unchanged plain cells in the current colours is
+    // cheaper sent again than stepped over (CUF takes three bytes or more).
     bool rewriteGap(int x, int y) {
-        const Cell* row = view.shown.data() + static_cast<std::size_t>(y * view.cols);
         if (x > view.shownTo[static_cast<std::size_t>(y)]) return false;
+        const Row row = shownRow(y);
         for (int c = view.cursorX; c < x; ++c)
-            if (row[c].attr != view.pen || row[c].ch >= 0x80) return false;
-        for (int c = view.cursorX; c < x; ++c) *at++ = static_cast<char>(row[c].ch);
+            if (row.attrs[c] != view.pen || !isPlainText(row.text[c])) return false;
+        for (int c = view.cursorX; c < x; ++c) *at++ = row.text[c];
         view.cursorX = x;
         return true;
     }
@@ -220,9 +288,9 @@ struct Writer {
 
     // EL from (x, y): the rest of the row blank in the pen's colours (the
     // terminal takes the foreground too, though only the background shows).
-    void eraseToEnd(int x, int y, Cell blank) {
+    void eraseToEnd(int x, int y, WORD blank) {
         moveTo(x, y);
-        pen(blank.attr);
+        pen(blank);
         room(4);
         const char* before = at;
         put("\x1b[K");
@@ -230,61 +298,101 @@ struct Writer {
         keepShown(y, x);
         const auto row = static_cast<std::size_t>(y);
         view.shownTo[row] = x;
-        view.blankFrom[row] = blank.attr;
-        view.rowFill[row] = x == 0 ? blank.attr : -1;
+        view.blankFrom[row] = blank;
+        view.rowFill[row] = x == 0 ? blank : -1;
     }
 
-    // Makes `shown` hold row y's cells up to column x, as the terminal
-    // shows them.
+    // Makes the shown planes hold row y's cells up to column x, as the
+    // terminal shows them.
     void keepShown(int y, int x) {
         int& shownTo = view.shownTo[static_cast<std::size_t>(y)];
         if (x <= shownTo) return;
-        Cell* row = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
-        std::fill(row + shownTo, row + x, Cell{U' ', view.blankFrom[static_cast<std::size_t>(y)]});
+        const auto from = static_cast<std::ptrdiff_t>(index(shownTo, y));
+        const auto to = static_cast<std::ptrdiff_t>(index(x, y));
+        std::fill(view.shownText.begin() + from, view.shownText.begin() + to, ' ');
+        std::fill(view.shownAttr.begin() + from, view.shownAttr.begin() + to,
+                  view.blankFrom[static_cast<std::size_t>(y)]);
         shownTo = x;
     }
 
     // From column `from` of row y, which differs from what is shown, sends
-    // want[x] for as long as it differs, up to `to`; gives where it
-    // stopped. `shown` must hold row y up to `to` (see keepShown).
-    int cells(int from, int to, int y, const Cell* want) {
+    // want's cells for as long as they differ, up to `to`; gives where it
+    // stopped. The shown planes must hold row y up to `to` (keepShown).
+    int cells(int from, int to, int y, const Row& want) {
         moveTo(from, y);
         room(static_cast<std::size_t>(to - from) * kMostPerCell);
-        Cell* shown = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
-        // A plain character in the pen's colours: its word less this is
-        // below 0x5F, and anything else gives a larger (or wrapped) number.
+        const std::size_t i = index(0, y);
+        char* shownText = view.shownText.data() + i;
+        char32_t* shownWide = view.shownWide.data() + i;
+        WORD* shownAttr = view.shownAttr.data() + i;
+        const Row shown{shownText, shownWide, shownAttr};
         int x = from;
         do {
-            // A plain character in the pen's colours: its looks less this
-            // are below 0x5F; anything else gives a larger (or wrapped)
-            // number.
-            const std::uint64_t plain = std::uint64_t(view.pen) << 32 | 0x20;
-            const int stop = plainRun(want, shown, x, to, plain, at);
-            if (stop > x) {
-                x = stop;
+            // Plain characters in the pen's colours go straight out, eight
+            // at a time while all eight differ from what is shown.
+            const auto inForce = static_cast<WORD>(view.pen);
+            const std::uint64_t pens = kLanes * inForce;
+            char* put = at;
+            int c = x;
+            while (c + 8 <= to) {
+                const std::uint64_t text = load(want.text + c);
+                if (!allPlain(text) || load(want.attrs + c) != pens || load(want.attrs + c + 4) != pens)
+                    break;
+                // A cell whose character is the one shown differs only if
+                // its colours do.
+                const std::uint64_t sameText = ~nonZeroBytes(text ^ load(shownText + c)) & kHighBits;
+                if (sameText != 0 &&
+                    ((lanesOf(sameText) & zeroLanes(load(shownAttr + c) ^ pens)) != 0 ||
+                     (lanesOf(sameText >> 32) & zeroLanes(load(shownAttr + c + 4) ^ pens)) != 0))
+                    break;
+                store(put, text);
+                store(shownText + c, text);
+                store(shownAttr + c, pens);
+                store(shownAttr + c + 4, pens);
+                put += 8;
+                c += 8;
+            }
+            while (c < to && want.attrs[c] == inForce && isPlainText(want.text[c]) &&
+                   (c == x || !sameLooks(shown, want, c))) {
+                *put++ = want.text[c];
+                shownText[c] = want.text[c];
+                shownAttr[c] = inForce;
+                ++c;
+            }
+            at = put;
+            if (c > x) {
+                x = c;
                 continue;
             }
-            const std::uint64_t looks = asWord(want[x]) & kShows;
-            pen(static_cast<int>(looks >> 32));
-            at = putShown(at, static_cast<char32_t>(looks));
-            std::memcpy(static_cast<void*>(shown + x), &looks, sizeof looks);
+            // Any other cell: its colours, then its character.
+            pen(want.attrs[x]);
+            const char t = want.text[x];
+            if (t == kWideText) {
+                at = putWide(at, want.wide[x]);
+                shownWide[x] = want.wide[x];
+            } else {
+                *at++ = t == kClearedText ? ' ' : t;
+            }
+            shownText[x] = t == kClearedText ? ' ' : t;
+            shownAttr[x] = want.attrs[x];
             ++x;
-        } while (x < to && !sameLooks(asWord(shown[x]), asWord(want[x])));
+        } while (x < to && !sameLooks(shown, want, x));
         sent(x, y, x - from);
         return x;
     }
 
-    // The cells [from, to) of row y, all `blank`, which differ from what is
-    // shown.
-    void blanks(int from, int to, int y, Cell blank) {
+    // The cells [from, to) of row y, all blanks of `blank`, which differ
+    // from what is shown.
+    void blanks(int from, int to, int y, WORD blank) {
         keepShown(y, to);
         moveTo(from, y);
-        pen(blank.attr);
+        pen(blank);
         room(static_cast<std::size_t>(to - from));
         std::memset(at, ' ', static_cast<std::size_t>(to - from));
         at += to - from;
-        Cell* shown = view.shown.data() + static_cast<std::size_t>(y) * view.cols;
-        std::fill(shown + from, shown + to, Cell{U' ', blank.attr});
+        const auto i = static_cast<std::ptrdiff_t>(index(from, y));
+        std::fill(view.shownText.begin() + i, view.shownText.begin() + i + (to - from), ' ');
+        std::fill(view.shownAttr.begin() + i, view.shownAttr.begin() + i + (to - from), blank);
         sent(to, y, to - from);
     }
 
@@ -384,15 +492,19 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         const char* before = writer.at;
         writer.put("\x1b[2J");
         writer.control(before);
-        view.shown.resize(cells);
+        view.shownText.resize(cells);
+        view.shownWide.resize(cells);
+        view.shownAttr.resize(cells);
         bool blackBeyond = (view.pen & 0xF0) == 0 || cols == view.cols;
         view.rowFill.assign(static_cast<std::size_t>(view.rows), blackBeyond ? view.pen : -1);
         view.shownTo.assign(static_cast<std::size_t>(view.rows), 0);
         view.blankFrom.assign(static_cast<std::size_t>(view.rows), static_cast<WORD>(view.pen));
         view.inkTo.assign(static_cast<std::size_t>(view.rows), 0);
         view.valid = true;
-    } else if (view.shown.size() != cells) {
-        view.shown.assign(cells, kUnknown);
+    } else if (view.shownText.size() != cells) {
+        view.shownText.assign(cells, kUnknownText);
+        view.shownWide.assign(cells, 0);
+        view.shownAttr.assign(cells, 0);
         view.rowFill.assign(static_cast<std::size_t>(view.rows), -1);
         view.shownTo.assign(static_cast<std::size_t>(view.rows), view.cols);
         view.blankFrom.assign(static_cast<std::size_t>(view.rows), 0);
@@ -402,8 +514,6 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
     view.windowLeft = s.windowLeft;
     view.windowTop = s.windowTop;
 
-    // Beyond the buffer the terminal shows black.
-    const Cell outside{U' ', 0, true};
     const RowSpan span = rowsToDraw(s, view.rows, everything);
     for (int r = span.first; r <= span.last; ++r) {
         int y = s.windowTop + r;
@@ -412,7 +522,7 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         int fill = inBuffer ? s.rowFill[static_cast<std::size_t>(y)] : 0;
         // A cleared row shown as blanks of its background: nothing to do.
         int shownFill = view.rowFill[static_cast<std::size_t>(r)];
-        if (fill != Screen::kMixed && shownFill >= 0 && ((shownFill ^ fill) & 0xF0) == 0) continue;
+        if (fill != Screen::kMixed && shownFill >= 0 && sameBackground(shownFill, fill)) continue;
 
         // The columns to look at: the changed ones, or the whole row.
         int from = 0, to = cols;
@@ -424,10 +534,11 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         // To the row's end, and past the buffer's columns after an erase.
         const int limit = to < cols ? to : beyond ? view.cols : cols;
         // The row is what was written up to `used`, then blanks of one
-        // colour (a lazily blank row is all blanks).
-        const WORD blankAttr = static_cast<WORD>(
+        // colour (a lazily blank row is all blanks); beyond the buffer the
+        // terminal shows black.
+        const WORD blank = static_cast<WORD>(
             fill == Screen::kMixed ? s.rowBlank[static_cast<std::size_t>(y)] : fill);
-        const Cell blank{U' ', blankAttr, true};
+        const WORD outside = 0;
         int used = from;
         if (fill == Screen::kMixed)
             used = std::clamp(s.rowUsed[static_cast<std::size_t>(y)] - s.windowLeft, from, to);
@@ -437,44 +548,46 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         int lookTo = limit;
         const int shownTo = view.shownTo[static_cast<std::size_t>(r)];
         const WORD shownBlank = view.blankFrom[static_cast<std::size_t>(r)];
-        bool sameBlanks = (((inBuffer ? blankAttr : 0) ^ shownBlank) & 0xF0) == 0;
-        if (sameBlanks && (limit <= cols || (shownBlank & 0xF0) == 0))
+        if (sameBackground(inBuffer ? blank : outside, shownBlank) &&
+            (limit <= cols || (shownBlank & 0xF0) == 0))
             lookTo = std::min(limit, std::max(used, shownTo));
         writer.keepShown(r, lookTo);
 
         // What the row should show: the buffer's cells up to `used`, then
         // its blanks up to `to`, then black beyond the buffer's columns.
-        const Cell* src = inBuffer ? s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth +
-                                         s.windowLeft
-                                   : nullptr;
+        const std::size_t first = inBuffer ? static_cast<std::size_t>(y) * Screen::kWidth +
+                                                 static_cast<std::size_t>(s.windowLeft)
+                                           : 0;
+        const Row want{s.text.data() + first, s.wide.data() + first, s.attrs.data() + first};
         const int blankTo = std::min(to, lookTo);
-        const Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r) * view.cols;
+        const Row shown = writer.shownRow(r);
 
-        // Blanks that replace enough shown text at the row's end are erased
-        // with EL in their colour rather than sent one by one. EL also
-        // blanks the columns beyond the buffer, which must then stay black.
         // Past the shown ink, the blanks are those wanted when the
         // backgrounds agree.
         const int inkTo = view.inkTo[static_cast<std::size_t>(r)];
         const int blankLook =
-            ((blankAttr ^ shownBlank) & 0xF0) == 0 ? std::clamp(inkTo, used, blankTo) : blankTo;
+            sameBackground(blank, shownBlank) ? std::clamp(inkTo, used, blankTo) : blankTo;
+
+        // Blanks that replace enough shown text at the row's end are erased
+        // with EL in their colour rather than sent one by one. EL also
+        // blanks the columns beyond the buffer, which must then stay black.
         int end = lookTo;
-        if (to == cols && (cols == view.cols || (blankAttr & 0xF0) == 0)) {
-            int first = firstDiffering(shownRow, used, blankLook, blank);
-            if (first == blankLook) first = blankTo;
-            if (first == blankTo) first = firstDiffering(shownRow, blankTo, lookTo, outside);
+        if (to == cols && (cols == view.cols || (blank & 0xF0) == 0)) {
+            int erase = firstDiffering(shown, used, blankLook, blank);
+            if (erase == blankLook) erase = blankTo;
+            if (erase == blankTo) erase = firstDiffering(shown, blankTo, lookTo, outside);
             // Enough to choose EL, or all of them for the benchmark.
             const int enough = view.countCells ? view.cols : kShortestErase;
             int changed = 0;
-            if (first < lookTo) {
-                changed = countDiffering(shownRow, first, blankLook, blank, enough);
-                changed += countDiffering(shownRow, std::max(first, blankTo), lookTo, outside,
+            if (erase < lookTo) {
+                changed = countDiffering(shown, erase, blankLook, blank, enough);
+                changed += countDiffering(shown, std::max(erase, blankTo), lookTo, outside,
                                           enough - changed);
             }
             if (changed >= kShortestErase) {
-                writer.eraseToEnd(first, r, blank);
+                writer.eraseToEnd(erase, r, blank);
                 view.cellsSent += changed;
-                end = first;
+                end = erase;
             } else if (changed == 0) {
                 end = used;  // the blank end of the row is shown already
             }
@@ -484,20 +597,19 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         // already in place.
         const int written = std::min(used, end);
         for (int c = from; c < written;) {
-            while (c < written && sameLooks(asWord(shownRow[c]), asWord(src[c]))) ++c;
-            if (c < written) c = writer.cells(c, written, r, src);
+            c = firstUnlike(shown, want, c, written);
+            if (c < written) c = writer.cells(c, written, r, want);
         }
         const struct {
             int from, to;
-            Cell cell;
+            WORD blank;
         } zones[] = {{used, std::min(blankLook, end), blank}, {blankTo, end, outside}};
         for (const auto& zone : zones) {
             for (int c = zone.from; c < zone.to;) {
-                c = firstDiffering(shownRow, c, zone.to, zone.cell);
+                c = firstDiffering(shown, c, zone.to, zone.blank);
                 int run = c;
-                while (run < zone.to && ((asWord(shownRow[run]) ^ asWord(zone.cell)) & kShowsOfCleared) != 0)
-                    ++run;
-                if (run > c) writer.blanks(c, run, r, zone.cell);
+                while (run < zone.to && !looksBlank(shown, run, zone.blank)) ++run;
+                if (run > c) writer.blanks(c, run, r, zone.blank);
                 c = run;
             }
         }
@@ -509,15 +621,22 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         const WORD background = view.blankFrom[static_cast<std::size_t>(r)] & 0xF0;
         if (lookTo >= shownTo || rowInk <= lookTo) {
             // Blanks before `from` in an old background are ink in a new one.
-            const int before = background == (shownBlank & 0xF0) ? std::min(rowInk, from) : from;
-            const bool blanksAreInk = (blankAttr & 0xF0) != background ||
-                                      (lookTo > blankTo && background != 0);
+            const int before = sameBackground(background, shownBlank) ? std::min(rowInk, from) : from;
+            const bool blanksAreInk =
+                !sameBackground(blank, background) || (lookTo > blankTo && background != 0);
             int ink = used;
             if (blanksAreInk && lookTo > used) {
                 ink = lookTo;
             } else {
-                const std::uint64_t blankLooks = std::uint64_t{U' '} | std::uint64_t{background} << 32;
-                while (ink > from && ((asWord(src[ink - 1]) ^ blankLooks) & kShowsOfCleared) == 0) --ink;
+                const std::uint64_t backgrounds = kLanes * background;
+                while (ink - 8 >= from && load(want.text + ink - 8) == kBytes * ' ' &&
+                       ((load(want.attrs + ink - 8) ^ backgrounds) & kBackgrounds) == 0 &&
+                       ((load(want.attrs + ink - 4) ^ backgrounds) & kBackgrounds) == 0)
+                    ink -= 8;
+                while (ink > from &&
+                       (want.text[ink - 1] == ' ' || want.text[ink - 1] == kClearedText) &&
+                       sameBackground(want.attrs[ink - 1], background))
+                    --ink;
             }
             rowInk = std::max(before, ink);
         }

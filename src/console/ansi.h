@@ -17,18 +17,25 @@ constexpr int kMinTerminalRows = 24;
 // window) of cols x rows, broken at blanks into lines that fit it.
 std::vector<std::string> tooSmallNotice(int cols, int rows);
 
+// A shown character that no cell has: the terminal shows something unknown.
+constexpr char kUnknownText = 0x7F;
+
 // What the terminal shows, as far as the renderer knows.
 struct TerminalView {
     int cols = 0;  // the terminal's size
     int rows = 0;
-    bool valid = false;       // false: nothing is known, draw everything
-    std::vector<Cell> shown;  // rows * cols cells
+    bool valid = false;  // false: nothing is known, draw everything
+    // What each of the rows * cols cells shows, in the buffer's planes (a
+    // cleared blank shows as ' ', and kUnknownText matches no cell).
+    std::vector<char> shownText;
+    std::vector<char32_t> shownWide;
+    std::vector<WORD> shownAttr;
     // Per row: the attribute when the row is all blanks of it (and black
     // beyond the buffer's columns), else -1; lets blank rows be skipped.
     std::vector<int> rowFill;
     // Per row: from column shownTo on, the row shows only blanks in
-    // blankFrom's colours; `shown` is not kept up to date there, so an
-    // erase need not touch every cell it blanks.
+    // blankFrom's colours; the shown planes are not kept up to date
+    // there, so an erase need not touch every cell it blanks.
     std::vector<int> shownTo;
     std::vector<WORD> blankFrom;
     // Per row: from column inkTo up to shownTo, the row shows only blanks
@@ -41,7 +48,6 @@ struct TerminalView {
     int cursorX = -1;
     int cursorY = -1;     // -1 when unknown
     bool notice = false;  // the too-small notice is up
-
 
     std::string bytes;  // where a render puts its bytes together
 

@@ -26,15 +26,27 @@ void markRowsChanged(Screen& s, int top, int end) {
     s.changedBottom = std::max(s.changedBottom, end - 1);
 }
 
-Cell* rowCells(Screen& s, int y) {
-    return s.cells.data() + static_cast<std::size_t>(y) * Screen::kWidth;
+std::size_t at(int x, int y) {
+    return static_cast<std::size_t>(y) * Screen::kWidth + static_cast<std::size_t>(x);
+}
+
+void store(Screen& s, std::size_t i, Cell cell) {
+    if (cell.ch < 0x80 && isPlainText(static_cast<char>(cell.ch))) {
+        s.text[i] = static_cast<char>(cell.ch);
+    } else if (cell.cleared && cell.ch == U' ') {
+        s.text[i] = kClearedText;
+    } else {
+        s.text[i] = kWideText;
+        s.wide[i] = cell.ch;
+    }
+    s.attrs[i] = cell.attr;
 }
 
 // Row y is about to take cells from column `from` on: a lazily blank row
 // becomes a row of written cells (none yet), and the blanks between what
 // was written and `from` become cells. The caller writes, then calls
 // written().
-Cell* writable(Screen& s, int y, int from) {
+void writable(Screen& s, int y, int from) {
     auto row = static_cast<std::size_t>(y);
     int fill = s.rowFill[row];
     if (fill != Screen::kMixed) {
@@ -43,10 +55,13 @@ Cell* writable(Screen& s, int y, int from) {
         s.rowBlank[row] = static_cast<WORD>(fill);
         s.usedRows = std::max(s.usedRows, y + 1);
     }
-    Cell* cells = rowCells(s, y);
     int used = s.rowUsed[row];
-    if (from > used) std::fill(cells + used, cells + from, Cell{U' ', s.rowBlank[row], true});
-    return cells;
+    if (from > used) {
+        std::fill(s.text.begin() + static_cast<std::ptrdiff_t>(at(used, y)),
+                  s.text.begin() + static_cast<std::ptrdiff_t>(at(from, y)), kClearedText);
+        std::fill(s.attrs.begin() + static_cast<std::ptrdiff_t>(at(used, y)),
+                  s.attrs.begin() + static_cast<std::ptrdiff_t>(at(from, y)), s.rowBlank[row]);
+    }
 }
 
 // Cells [from, to) of row y were written.
@@ -66,8 +81,10 @@ void followCursor(Screen& s) {
 }
 
 void scrollUp(Screen& s) {
-    std::memmove(s.cells.data(), s.cells.data() + Screen::kWidth,
-                 sizeof(Cell) * Screen::kWidth * (Screen::kHeight - 1));
+    const auto rest = static_cast<std::size_t>(Screen::kWidth * (Screen::kHeight - 1));
+    std::memmove(s.text.data(), s.text.data() + Screen::kWidth, rest);
+    std::memmove(s.wide.data(), s.wide.data() + Screen::kWidth, rest * sizeof(char32_t));
+    std::memmove(s.attrs.data(), s.attrs.data() + Screen::kWidth, rest * sizeof(WORD));
     std::copy(s.rowFill.begin() + 1, s.rowFill.end(), s.rowFill.begin());
     std::copy(s.rowUsed.begin() + 1, s.rowUsed.end(), s.rowUsed.begin());
     std::copy(s.rowBlank.begin() + 1, s.rowBlank.end(), s.rowBlank.begin());
@@ -91,10 +108,11 @@ void put(Screen& s, char32_t ch) {
     const int y = s.cursorY;
     const auto row = static_cast<std::size_t>(y);
     const Cell cell{ch, s.attribute};
-    const Cell& now = rowCells(s, y)[x];
     // An echo that rewrites what is there changes nothing.
-    if (s.rowFill[row] != Screen::kMixed || x >= s.rowUsed[row] || now != cell || now.cleared) {
-        writable(s, y, x)[x] = cell;
+    if (s.rowFill[row] != Screen::kMixed || x >= s.rowUsed[row] || cellAt(s, x, y) != cell ||
+        s.text[at(x, y)] == kClearedText) {
+        writable(s, y, x);
+        store(s, at(x, y), cell);
         written(s, y, x, x + 1);
     }
     ++s.cursorX;
@@ -201,7 +219,17 @@ Cell cellAt(const Screen& s, int x, int y) {
     int fill = s.rowFill[row];
     if (fill != Screen::kMixed) return Cell{U' ', static_cast<WORD>(fill), true};
     if (x >= s.rowUsed[row]) return Cell{U' ', s.rowBlank[row], true};
-    return s.cells[row * Screen::kWidth + static_cast<std::size_t>(x)];
+    const std::size_t i = at(x, y);
+    const char t = s.text[i];
+    if (t == kClearedText) return Cell{U' ', s.attrs[i], true};
+    if (t == kWideText) return Cell{s.wide[i], s.attrs[i]};
+    return Cell{static_cast<unsigned char>(t), s.attrs[i]};
+}
+
+void screenPutCell(Screen& s, int x, int y, Cell cell) {
+    writable(s, y, x);
+    store(s, at(x, y), cell);
+    written(s, y, x, x + 1);
 }
 
 namespace {
@@ -247,14 +275,10 @@ void screenWrite(Screen& s, std::string_view text) {
             const std::size_t limit =
                 std::min(static_cast<std::size_t>(Screen::kWidth - x), text.size());
             const std::size_t n = printableRun(text, limit);
-            Cell* cells = writable(s, s.cursorY, x) + x;
-            // Each cell is the character with the attribute above it, one
-            // 64-bit word per cell.
-            const std::uint64_t attribute = std::uint64_t{s.attribute} << 32;
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::uint64_t word = attribute | static_cast<unsigned char>(text[i]);
-                std::memcpy(static_cast<void*>(cells + i), &word, sizeof word);
-            }
+            writable(s, s.cursorY, x);
+            const std::size_t i = at(x, s.cursorY);
+            std::memcpy(s.text.data() + i, text.data(), n);
+            std::fill_n(s.attrs.data() + i, n, s.attribute);
             written(s, s.cursorY, x, x + static_cast<int>(n));
             s.cursorX += static_cast<int>(n);
             // The window follows the cursor through the run, and a window
@@ -312,8 +336,8 @@ void screenFill(Screen& s, char32_t ch, WORD attr, int count) {
             s.usedRows = std::max(s.usedRows, y + 1);
             markChanged(s, y);
         } else {
-            Cell* row = writable(s, y, 0);
-            std::fill(row, row + n, cell);
+            writable(s, y, 0);
+            for (int x = 0; x < n; ++x) store(s, at(x, y), cell);
             written(s, y, 0, n);
         }
         count -= n;

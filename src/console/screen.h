@@ -5,7 +5,6 @@
 // any input or output.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 using WORD = std::uint16_t;
 
+// One cell as the game sees it: a character and its attribute.
 struct Cell {
     char32_t ch = U' ';
     WORD attr = 0;
@@ -22,20 +22,22 @@ struct Cell {
     // cell shows only its background, so any blank of that background on
     // the terminal already shows it.
     bool cleared = false;
-    // Every byte of a cell is a field, so cells copy and fill as one word.
-    unsigned char spare = 0;
 };
-static_assert(sizeof(Cell) == 8, "a cell is one 64-bit word");
-// As a word (little-endian): the character in the low 32 bits, the
-// attribute above it, then the cleared flag.
-static_assert(offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 4 && offsetof(Cell, cleared) == 6,
-              "the word layout the buffer and the renderer use");
 
 inline bool operator==(Cell a, Cell b) {
     return a.ch == b.ch && a.attr == b.attr;
 }
 inline bool operator!=(Cell a, Cell b) {
     return !(a == b);
+}
+
+// How the buffer and the renderer hold a cell's character: one byte, the
+// character itself when it is plain ASCII (most are), else one of these.
+// Runs of cells then copy and compare eight to a word.
+constexpr char kWideText = 0;     // the character is in the wide plane
+constexpr char kClearedText = 1;  // a cleared blank
+inline bool isPlainText(char t) {
+    return static_cast<unsigned char>(t - 0x20) < 0x5F;  // 0x20 to 0x7E
 }
 
 struct Screen {
@@ -52,11 +54,16 @@ struct Screen {
     // clear costs a pass over the rows, not over every cell.
     static constexpr int kMixed = -1;
 
-    std::vector<Cell> cells = std::vector<Cell>(kWidth * kHeight);
+    // The cells, row after row, in three planes: the character as one
+    // byte (see isPlainText), the character where that byte is kWideText,
+    // and the attribute.
+    std::vector<char> text = std::vector<char>(kWidth * kHeight, ' ');
+    std::vector<char32_t> wide = std::vector<char32_t>(kWidth * kHeight, U' ');
+    std::vector<WORD> attrs = std::vector<WORD>(kWidth * kHeight, 0);
     std::vector<int> rowFill = std::vector<int>(kHeight, 0);
     // Of a materialised row, the end of what was written into it: from
     // rowUsed on it holds only blanks of rowBlank, the fill it was given,
-    // and those cells of `cells` are not kept (cellAt gives them).
+    // and those cells are not kept (cellAt gives them).
     std::vector<short> rowUsed = std::vector<short>(kHeight, 0);
     std::vector<WORD> rowBlank = std::vector<WORD>(kHeight, 0);
     // Every row from usedRows on is lazily blank in clearedAttr, so a
@@ -106,6 +113,9 @@ void screenDrawn(Screen& s);
 
 // The cell at (x, y); both must be inside the buffer.
 Cell cellAt(const Screen& s, int x, int y);
+// Puts a cell at (x, y) as it is, as if written there, without moving the
+// cursor; both must be inside the buffer.
+void screenPutCell(Screen& s, int x, int y, Cell cell);
 
 // Text at the cursor in the current attribute, as a console's processed
 // output writes it: '\n' goes to column 0 of the next row, '\r' to column

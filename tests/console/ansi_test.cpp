@@ -140,17 +140,28 @@ TEST(Renderer, NoticeInATooSmallTerminalThenTheGameAgain) {
 
 TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
     Rig r(80, 24);
-    Cell* row = r.s.cells.data();
-    r.s.rowFill[0] = Screen::kMixed;
-    r.s.rowUsed[0] = 2;
-    row[0] = Cell{0x1B, 14};  // as if something raw had got into a cell
-    row[1] = Cell{0x9B, 14};
+    // As if something raw had got into a cell.
+    screenPutCell(r.s, 0, 0, Cell{U'x', 14});
+    screenPutCell(r.s, 1, 0, Cell{0x1B, 14});
+    screenPutCell(r.s, 2, 0, Cell{0x9B, 14});
+    auto sentNoControl = [&r](const char* draw) {
+        EXPECT_EQ(r.last.find('\x9b'), std::string::npos) << draw;
+        for (std::size_t at = r.last.find('\x1b'); at != std::string::npos;
+             at = r.last.find('\x1b', at + 1))
+            EXPECT_EQ(r.last[at + 1], '[') << draw << ": ESC that starts no sequence of ours at " << at;
+    };
     r.draw();
-    EXPECT_EQ(r.last.find('\x9b'), std::string::npos);
-    for (std::size_t at = r.last.find('\x1b'); at != std::string::npos;
-         at = r.last.find('\x1b', at + 1))
-        EXPECT_EQ(r.last[at + 1], '[') << "ESC that starts no sequence of ours at " << at;
-    EXPECT_EQ(r.term.text(0, 0, 2), "??");
+    sentNoControl("first draw");
+    EXPECT_EQ(r.term.text(0, 0, 3), "x??");
+    // A change on each side of the first: a gap of one cell in the pen's
+    // colours is sent again rather than stepped over, but not that cell.
+    screenSetCursor(r.s, 0, 0);
+    r.write(14, "A");
+    screenSetCursor(r.s, 2, 0);
+    r.write(14, "B");
+    r.draw();
+    sentNoControl("second draw");
+    EXPECT_EQ(r.term.text(0, 0, 3), "A?B");
 }
 
 }  // namespace
