@@ -133,6 +133,25 @@ void backspace(Screen& s) {
     followCursor(s);
 }
 
+// n plain characters at the cursor, which they do not take past the row's
+// end.
+void writePlain(Screen& s, const char* plain, std::size_t n) {
+    const int x = s.cursorX;
+    writable(s, s.cursorY, x);
+    const std::size_t i = at(x, s.cursorY);
+    std::memcpy(s.text.data() + i, plain, n);
+    std::fill_n(s.attrs.data() + i, n, s.attribute);
+    written(s, s.cursorY, x, x + static_cast<int>(n));
+    s.cursorX += static_cast<int>(n);
+    // The window follows the cursor through the run, and a window narrower
+    // than the run sees its last cell.
+    if (s.cursorX == Screen::kWidth) {
+        newLine(s);
+    } else {
+        followCursor(s);
+    }
+}
+
 void control(Screen& s, char c) {
     switch (c) {
         case '\n':
@@ -142,10 +161,9 @@ void control(Screen& s, char c) {
             s.cursorX = 0;
             followCursor(s);
             break;
-        case '\t':
-            do {
-                put(s, U' ');
-            } while (s.cursorX % 8 != 0);
+        case '\t':  // blanks to the next multiple of 8
+            static_assert(Screen::kWidth % 8 == 0, "a tab stops at the row's end at the latest");
+            writePlain(s, "        ", static_cast<std::size_t>(8 - s.cursorX % 8));
             break;
         case '\b':
             backspace(s);
@@ -275,19 +293,7 @@ void screenWrite(Screen& s, std::string_view text) {
             const std::size_t limit =
                 std::min(static_cast<std::size_t>(Screen::kWidth - x), text.size());
             const std::size_t n = printableRun(text, limit);
-            writable(s, s.cursorY, x);
-            const std::size_t i = at(x, s.cursorY);
-            std::memcpy(s.text.data() + i, text.data(), n);
-            std::fill_n(s.attrs.data() + i, n, s.attribute);
-            written(s, s.cursorY, x, x + static_cast<int>(n));
-            s.cursorX += static_cast<int>(n);
-            // The window follows the cursor through the run, and a window
-            // narrower than the run sees its last cell.
-            if (s.cursorX == Screen::kWidth) {
-                newLine(s);
-            } else {
-                followCursor(s);
-            }
+            writePlain(s, text.data(), n);
             text.remove_prefix(n);
         } else if (c < 0x20) {
             control(s, static_cast<char>(c));
