@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/vt_screen.h"
 
@@ -162,6 +165,84 @@ TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
     r.draw();
     sentNoControl("second draw");
     EXPECT_EQ(r.term.text(0, 0, 3), "A?B");
+}
+
+// Random runs of text in random colours at random places, and clears,
+// drawn now and then: after every draw each cell of the terminal shows
+// what a plain grid kept beside the buffer says was put there last. Runs
+// stay inside their row and the window, so the grid needs no console
+// rules; they cross eight-cell boundaries, mix plain and wide letters and
+// blanks, repeat one letter in a new colour where it was, and come in
+// colours with backgrounds, as the game's do.
+TEST(Renderer, TerminalShowsWhatWasWrittenThroughRandomDrawsAndClears) {
+    const struct {
+        int cols, rows;
+    } sizes[] = {{80, 24}, {200, 60}};
+    const char* const letters[] = {"a", "b", " ", " ", " ", "Z", "~", "\xC3\xA9", "\xE2\x82\xAC"};
+    const WORD colours[] = {0x07, 0x0E, 0x0F, 0x0B, 0x1F, 0x4E, 0x70, 0x00, 0x0C, 0x2A};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+        Rig r(size.cols, size.rows);
+        std::mt19937 random(20261215);
+        const int width = std::min(size.cols, Screen::kWidth);
+        const int height = size.rows;
+        struct Expected {
+            std::string text;
+            WORD attr;
+            bool cleared;  // only the background shows
+        };
+        std::vector<Expected> grid(static_cast<std::size_t>(width * height), {" ", 0, true});
+        auto check = [&](int step) {
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const Expected& e = grid[static_cast<std::size_t>(y * width + x)];
+                    ASSERT_EQ(r.term.text(x, y, 1), e.text) << "step " << step << " at " << x << "," << y;
+                    ASSERT_EQ(r.term.bg(x, y), e.attr >> 4) << "step " << step << " at " << x << "," << y;
+                    if (!e.cleared) {
+                        ASSERT_EQ(r.term.fg(x, y), e.attr & 0x0F)
+                            << "step " << step << " at " << x << "," << y;
+                    }
+                }
+                // Beyond the buffer's columns the terminal shows black.
+                for (int x = width; x < size.cols; ++x)
+                    ASSERT_EQ(r.term.bg(x, y), 0) << "step " << step << " at " << x << "," << y;
+            }
+            ASSERT_EQ(r.term.cursorCol(), r.s.cursorX);
+            ASSERT_EQ(r.term.cursorRow(), r.s.cursorY);
+        };
+        WORD attr = 0;
+        for (int step = 0; step < 4000; ++step) {
+            const auto what = random() % 100;
+            if (what < 2) {
+                screenClear(r.s);
+                for (Expected& e : grid) e = {" ", attr, true};
+            } else if (what < 12) {
+                attr = colours[random() % std::size(colours)];
+                r.s.attribute = attr;
+            } else if (what < 17) {
+                r.draw();
+                check(step);
+                if (testing::Test::HasFatalFailure()) return;
+            } else {
+                const int length = 1 + static_cast<int>(random() % 24);
+                const int x = static_cast<int>(random() % static_cast<unsigned>(width - length));
+                const int y = static_cast<int>(random() % static_cast<unsigned>(height));
+                screenSetCursor(r.s, x, y);
+                // A third of the runs repeat one letter, as padding does.
+                const bool repeated = random() % 3 == 0;
+                const char* const first = letters[random() % std::size(letters)];
+                std::string text;
+                for (int i = 0; i < length; ++i) {
+                    const char* letter = repeated ? first : letters[random() % std::size(letters)];
+                    text += letter;
+                    grid[static_cast<std::size_t>(y * width + x + i)] = {letter, attr, false};
+                }
+                screenWrite(r.s, text);
+            }
+        }
+        r.draw();
+        check(-1);
+    }
 }
 
 }  // namespace
