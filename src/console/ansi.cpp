@@ -57,12 +57,6 @@ std::uint64_t lanesOf(std::uint64_t bytes) {
     return (bytes & 0x80) << 8 | (bytes & 0x8000) << 16 | (bytes & 0x800000) << 24 |
            (bytes & 0x80000000) << 32;
 }
-// Whether every byte of a word is plain text (0x20 to 0x7E).
-bool allPlain(std::uint64_t word) {
-    const std::uint64_t below = (word - kBytes * 0x20) & ~word & kHighBits;
-    const std::uint64_t above = ((word + kBytes) | word) & kHighBits;
-    return (below | above) == 0;
-}
 
 // Whether a terminal cell showing shown[c] already looks like want[c]. A
 // cleared blank looks like any blank of its background.
@@ -336,7 +330,7 @@ struct Writer {
             int c = x;
             while (c + 8 <= to) {
                 const std::uint64_t text = load(want.text + c);
-                if (!allPlain(text) || load(want.attrs + c) != pens || load(want.attrs + c + 4) != pens)
+                if (!allPlainText(text) || load(want.attrs + c) != pens || load(want.attrs + c + 4) != pens)
                     break;
                 // A cell whose character is the one shown differs only if
                 // its colours do.

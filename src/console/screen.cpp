@@ -251,28 +251,18 @@ void screenPutCell(Screen& s, int x, int y, Cell cell) {
 }
 
 namespace {
-bool printable(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x7F;
-}
-
 // How many characters from the front of text, at most limit, are plain
-// printable ASCII. Looks at eight at a time: most of what the game writes
-// is such runs.
-std::size_t printableRun(std::string_view text, std::size_t limit) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
+// ASCII. Looks at eight at a time: most of what the game writes is such
+// runs.
+std::size_t plainRun(std::string_view text, std::size_t limit) {
     std::size_t n = 0;
     while (n + 8 <= limit) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, text.data() + n, sizeof bytes);
-        // A byte below 0x20, or above 0x7E (its high bit set after adding 1).
-        const std::uint64_t below = (bytes - kOnes * 0x20) & ~bytes & kHighs;
-        const std::uint64_t above = ((bytes + kOnes) | bytes) & kHighs;
-        if ((below | above) != 0) break;
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + n, sizeof eight);
+        if (!allPlainText(eight)) break;
         n += 8;
     }
-    while (n < limit && printable(text[n])) ++n;
+    while (n < limit && isPlainText(text[n])) ++n;
     return n;
 }
 }  // namespace
@@ -287,12 +277,12 @@ void screenWrite(Screen& s, std::string_view text) {
     }
     while (!text.empty()) {
         auto c = static_cast<unsigned char>(text[0]);
-        if (printable(text[0])) {
+        if (isPlainText(text[0])) {
             // A run of plain characters up to the row's end goes in at once.
             const int x = s.cursorX;
             const std::size_t limit =
                 std::min(static_cast<std::size_t>(Screen::kWidth - x), text.size());
-            const std::size_t n = printableRun(text, limit);
+            const std::size_t n = plainRun(text, limit);
             writePlain(s, text.data(), n);
             text.remove_prefix(n);
         } else if (c < 0x20) {

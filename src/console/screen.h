@@ -39,6 +39,15 @@ constexpr char kClearedText = 1;  // a cleared blank
 inline bool isPlainText(char t) {
     return static_cast<unsigned char>(t - 0x20) < 0x5F;  // 0x20 to 0x7E
 }
+// Whether all eight bytes of a word are plain text: none below 0x20, and
+// none above 0x7E (which sets a byte's high bit once 1 is added).
+inline bool allPlainText(std::uint64_t eight) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const std::uint64_t below = (eight - kOnes * 0x20) & ~eight & kHighs;
+    const std::uint64_t above = ((eight + kOnes) | eight) & kHighs;
+    return (below | above) == 0;
+}
 
 struct Screen {
     // A console buffer is wider than its window and a few hundred rows
