@@ -198,7 +198,10 @@ struct Writer {
         end = view.bytes.data() + view.bytes.size();
     }
 
-    void finish() { out.append(view.bytes.data(), static_cast<std::size_t>(at - view.bytes.data())); }
+    // How many bytes this render has put together so far.
+    std::size_t bytesSoFar() const { return static_cast<std::size_t>(at - view.bytes.data()); }
+
+    void finish() { out.append(view.bytes.data(), bytesSoFar()); }
 
     void put(std::string_view text) {
         std::memcpy(at, text.data(), text.size());
@@ -562,6 +565,7 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         const int blankLook =
             sameBackground(blank, shownBlank) ? std::clamp(inkTo, used, blankTo) : blankTo;
 
+        const std::size_t rowBytes = writer.bytesSoFar();
         // Blanks that replace enough shown text at the row's end are erased
         // with EL in their colour rather than sent one by one. EL also
         // blanks the columns beyond the buffer, which must then stay black.
@@ -594,26 +598,24 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
             c = firstUnlike(shown, want, c, written);
             if (c < written) c = writer.cells(c, written, r, want);
         }
-        const struct {
-            int from, to;
-            WORD blank;
-        } zones[] = {{used, std::min(blankLook, end), blank}, {blankTo, end, outside}};
-        for (const auto& zone : zones) {
-            for (int c = zone.from; c < zone.to;) {
-                c = firstDiffering(shown, c, zone.to, zone.blank);
+        auto blanks = [&](int zoneFrom, int zoneTo, WORD zoneBlank) {
+            for (int c = zoneFrom; c < zoneTo;) {
+                c = firstDiffering(shown, c, zoneTo, zoneBlank);
                 int run = c;
-                while (run < zone.to && !looksBlank(shown, run, zone.blank)) ++run;
-                if (run > c) writer.blanks(c, run, r, zone.blank);
+                while (run < zoneTo && !looksBlank(shown, run, zoneBlank)) ++run;
+                if (run > c) writer.blanks(c, run, r, zoneBlank);
                 c = run;
             }
-        }
+        };
+        if (used < std::min(blankLook, end)) blanks(used, std::min(blankLook, end), blank);
+        if (blankTo < end) blanks(blankTo, end, outside);
 
         // The row now shows what it should from `from` to lookTo: where its
         // ink ends follows from the cells written, unless ink past lookTo
-        // was left alone.
+        // was left alone. A row that took nothing keeps its bound.
         int& rowInk = view.inkTo[static_cast<std::size_t>(r)];
         const WORD background = view.blankFrom[static_cast<std::size_t>(r)] & 0xF0;
-        if (lookTo >= shownTo || rowInk <= lookTo) {
+        if (writer.bytesSoFar() != rowBytes && (lookTo >= shownTo || rowInk <= lookTo)) {
             // Blanks before `from` in an old background are ink in a new one.
             const int before = sameBackground(background, shownBlank) ? std::min(rowInk, from) : from;
             const bool blanksAreInk =
