@@ -96,12 +96,13 @@ bool looksBlank(const Row& shown, int c, WORD blank) {
     return shown.text[c] == ' ' && sameBackground(shown.attrs[c], blank);
 }
 
-// Whether the eight shown cells from c on all look like blanks of `blank`.
-bool eightBlank(const Row& shown, int c, WORD blank) {
+// Whether the eight cells of a row from c on are all blanks (' ') with the
+// background of `blank`.
+bool eightBlank(const Row& row, int c, WORD blank) {
     const std::uint64_t backgrounds = kLanes * (blank & 0xF0);
-    return load(shown.text + c) == kBytes * ' ' &&
-           ((load(shown.attrs + c) ^ backgrounds) & kBackgrounds) == 0 &&
-           ((load(shown.attrs + c + 4) ^ backgrounds) & kBackgrounds) == 0;
+    return load(row.text + c) == kBytes * ' ' &&
+           ((load(row.attrs + c) ^ backgrounds) & kBackgrounds) == 0 &&
+           ((load(row.attrs + c + 4) ^ backgrounds) & kBackgrounds) == 0;
 }
 
 // The first column in [from, to) where the shown row does not look like a
@@ -304,12 +305,16 @@ struct Writer {
     void keepShown(int y, int x) {
         int& shownTo = view.shownTo[static_cast<std::size_t>(y)];
         if (x <= shownTo) return;
-        const auto from = static_cast<std::ptrdiff_t>(index(shownTo, y));
-        const auto to = static_cast<std::ptrdiff_t>(index(x, y));
-        std::fill(view.shownText.begin() + from, view.shownText.begin() + to, ' ');
-        std::fill(view.shownAttr.begin() + from, view.shownAttr.begin() + to,
-                  view.blankFrom[static_cast<std::size_t>(y)]);
+        showBlanks(shownTo, x, y, view.blankFrom[static_cast<std::size_t>(y)]);
         shownTo = x;
+    }
+
+    // The shown planes: cells [from, to) of row y are blanks of `blank`.
+    void showBlanks(int from, int to, int y, WORD blank) {
+        const auto first = static_cast<std::ptrdiff_t>(index(from, y));
+        const auto end = static_cast<std::ptrdiff_t>(index(to, y));
+        std::fill(view.shownText.begin() + first, view.shownText.begin() + end, ' ');
+        std::fill(view.shownAttr.begin() + first, view.shownAttr.begin() + end, blank);
     }
 
     // From column `from` of row y, which differs from what is shown, sends
@@ -387,9 +392,7 @@ struct Writer {
         room(static_cast<std::size_t>(to - from));
         std::memset(at, ' ', static_cast<std::size_t>(to - from));
         at += to - from;
-        const auto i = static_cast<std::ptrdiff_t>(index(from, y));
-        std::fill(view.shownText.begin() + i, view.shownText.begin() + i + (to - from), ' ');
-        std::fill(view.shownAttr.begin() + i, view.shownAttr.begin() + i + (to - from), blank);
+        showBlanks(from, to, y, blank);
         sent(to, y, to - from);
     }
 
@@ -624,11 +627,7 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
             if (blanksAreInk && lookTo > used) {
                 ink = lookTo;
             } else {
-                const std::uint64_t backgrounds = kLanes * background;
-                while (ink - 8 >= from && load(want.text + ink - 8) == kBytes * ' ' &&
-                       ((load(want.attrs + ink - 8) ^ backgrounds) & kBackgrounds) == 0 &&
-                       ((load(want.attrs + ink - 4) ^ backgrounds) & kBackgrounds) == 0)
-                    ink -= 8;
+                while (ink - 8 >= from && eightBlank(want, ink - 8, background)) ink -= 8;
                 while (ink > from &&
                        (want.text[ink - 1] == ' ' || want.text[ink - 1] == kClearedText) &&
                        sameBackground(want.attrs[ink - 1], background))
