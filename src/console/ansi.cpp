@@ -635,6 +635,11 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
             }
             rowInk = std::max(before, ink);
         }
+        // A row that now shows nothing but blanks of one background (and
+        // black beyond the buffer's columns) is skipped while it is wanted
+        // blank in that background.
+        if (rowInk == 0 && (cols == view.cols || background == 0))
+            view.rowFill[static_cast<std::size_t>(r)] = view.blankFrom[static_cast<std::size_t>(r)];
     }
     screenDrawn(s);
     writer.moveTo(s.cursorX - s.windowLeft, s.cursorY - s.windowTop);
