@@ -476,6 +476,9 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
     const std::size_t cells = static_cast<std::size_t>(view.cols * view.rows);
     // Columns of the terminal that show the buffer; any beyond show black.
     const int cols = std::min(view.cols, s.windowCols);
+    // Whether a terminal row all blank in `blank` (as an erase leaves it)
+    // is also right past the buffer's columns, where it must show black.
+    const auto blackBeyond = [&](int blank) { return cols == view.cols || (blank & 0xF0) == 0; };
     // After a window move every row is looked at, and after a full erase
     // the columns beyond the buffer too.
     bool everything =
@@ -495,8 +498,7 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         view.shownText.resize(cells);
         view.shownWide.resize(cells);
         view.shownAttr.resize(cells);
-        bool blackBeyond = (view.pen & 0xF0) == 0 || cols == view.cols;
-        view.rowFill.assign(static_cast<std::size_t>(view.rows), blackBeyond ? view.pen : -1);
+        view.rowFill.assign(static_cast<std::size_t>(view.rows), blackBeyond(view.pen) ? view.pen : -1);
         view.shownTo.assign(static_cast<std::size_t>(view.rows), 0);
         view.blankFrom.assign(static_cast<std::size_t>(view.rows), static_cast<WORD>(view.pen));
         view.inkTo.assign(static_cast<std::size_t>(view.rows), 0);
@@ -573,7 +575,7 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         // with EL in their colour rather than sent one by one. EL also
         // blanks the columns beyond the buffer, which must then stay black.
         int end = lookTo;
-        if (to == cols && (cols == view.cols || (blank & 0xF0) == 0)) {
+        if (to == cols && blackBeyond(blank)) {
             int erase = firstDiffering(shown, used, blankLook, blank);
             if (erase == blankLook) erase = blankTo;
             if (erase == blankTo) erase = firstDiffering(shown, blankTo, lookTo, outside);
@@ -638,7 +640,7 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
         // A row that now shows nothing but blanks of one background (and
         // black beyond the buffer's columns) is skipped while it is wanted
         // blank in that background.
-        if (rowInk == 0 && (cols == view.cols || background == 0))
+        if (rowInk == 0 && blackBeyond(background))
             view.rowFill[static_cast<std::size_t>(r)] = view.blankFrom[static_cast<std::size_t>(r)];
     }
     screenDrawn(s);
