@@ -14,7 +14,7 @@ install_missing() {
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(cmake make g++ pkg-config)
+BUILD_PACKAGES=(cmake make g++ pkg-config libncurses-dev)
 # dpkg-dev and file: CPack's dependency computation (dpkg-shlibdeps);
 # lintian: the package test; clang and its runtimes: the fuzz target;
 # valgrind: the instruction count of the benchmark (and its header).

@@ -15,6 +15,9 @@ constexpr std::string_view kUsage =
     "and water in Quog's shop, set the price of a glass and watch the sales.\n"
     "With no option, the game starts.\n"
     "\n"
+    "      --plain    write the screens as plain lines, with no escape sequences\n"
+    "                 (for a screen reader or an editor's shell buffer; the game\n"
+    "                 does this by itself where TERM is dumb, unset or unknown)\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
@@ -30,11 +33,13 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kTryHelp = "Try 'squeezeborough --help'.\n";
 
+enum class Option { Help, Version, Plain };
 struct LongOption {
     std::string_view name;
-    bool help;  // otherwise --version
+    Option option;
 };
-constexpr LongOption kLongOptions[] = {{"help", true}, {"version", false}};
+constexpr LongOption kLongOptions[] = {
+    {"help", Option::Help}, {"version", Option::Version}, {"plain", Option::Plain}};
 
 CommandLine refuse(const std::string& what) {
     CommandLine result;
@@ -71,6 +76,7 @@ const char* gameVersion() {
 // "--" ends the options, and operands are judged only once every option
 // has been read, so "squeezeborough foo --help" still helps.
 CommandLine parseCommandLine(int argc, const char* const argv[]) {
+    CommandLine play;
     const char* firstOperand = nullptr;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -92,14 +98,16 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         name = name.substr(0, eq);
         const LongOption* match = nullptr;
         for (const LongOption& option : kLongOptions) {
-            // The two names share no prefix, so a match is never ambiguous.
+            // No two names share a prefix, so a match is never ambiguous.
             if (!name.empty() && option.name.substr(0, name.size()) == name) match = &option;
         }
         if (!match) return refuse("unrecognized option '" + std::string(arg) + "'");
         if (hasValue)
             return refuse("option '--" + std::string(match->name) + "' doesn't allow an argument");
-        return match->help ? help() : version();
+        if (match->option == Option::Help) return help();
+        if (match->option == Option::Version) return version();
+        play.plain = true;
     }
     if (firstOperand) return refuse("extra operand '" + std::string(firstOperand) + "'");
-    return CommandLine{};
+    return play;
 }

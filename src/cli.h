@@ -6,10 +6,11 @@
 #include <string>
 
 struct CommandLine {
-    bool play = true;  // no argument: start the game
-    int status = 0;    // exit status when not playing
-    std::string out;   // text for standard output
-    std::string err;   // text for standard error
+    bool play = true;    // no argument: start the game
+    bool plain = false;  // --plain: the screens as plain lines, no escape sequences
+    int status = 0;      // exit status when not playing
+    std::string out;     // text for standard output
+    std::string err;     // text for standard error
 };
 
 CommandLine parseCommandLine(int argc, const char* const argv[]);

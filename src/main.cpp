@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
         }
         return command.status;
     }
-    RealPlatform console;  // gives the terminal or console back on every way out
+    RealPlatform console(command.plain);  // gives the terminal or console back on every way out
     installPlatform(console);
     return runProgram();
 }

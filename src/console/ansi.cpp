@@ -2,155 +2,60 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
-// Gaps up to this long are sent again rather than stepped over.
+// Up to this many cells that already look right, between cells that
+// change, are sent again rather than stepped over (a move takes 3 bytes).
 constexpr int kLongestRewrite = 3;
-// Runs of blanks at least this long are erased with EL, not sent.
-constexpr int kShortestErase = 8;
-// The most bytes one cell can take: a colour change and a UTF-8 character.
-constexpr std::size_t kMostPerCell = 16;
+// Blanks that differ from what is shown are erased rather than sent when
+// there are at least this many: at a row's end (EL, 3 bytes) and inside
+// it (ECH, then a move past them: 8 bytes or so).
+constexpr int kShortestEraseToEnd = 4;
+constexpr int kShortestEraseChars = 8;
 
-bool sameBackground(int a, int b) {
-    return ((a ^ b) & 0xF0) == 0;
-}
+// A shown cell is recorded with the pen it was drawn with: the cell's
+// colours as far as this terminal has them, or the terminal's default
+// colours.
+constexpr WORD kDefaultPen = 0x100;
+// A shown character that no cell has: the terminal shows something unknown.
+constexpr char32_t kUnknown = 0xFFFFFFFF;
 
-// One row of cells in the buffer's planes, from a column on: what the
-// window should show there, or what the terminal shows.
-struct Row {
-    const char* text;
-    const char32_t* wide;
-    const WORD* attrs;
-};
-
-// Eight cells at a time: the planes read as 64-bit words, eight text
-// bytes or four attributes to a word.
-std::uint64_t load(const void* from) {
-    std::uint64_t word;
-    std::memcpy(&word, from, sizeof word);
-    return word;
-}
-void store(void* to, std::uint64_t word) {
-    std::memcpy(to, &word, sizeof word);
-}
-constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-constexpr std::uint64_t kBytes = 0x0101010101010101;
-constexpr std::uint64_t kLanes = 0x0001000100010001;  // one per attribute
-constexpr std::uint64_t kBackgrounds = 0x00F000F000F000F0;
-
-// The high bit of each byte of a word that is not zero.
-std::uint64_t nonZeroBytes(std::uint64_t word) {
-    return (((word & kLowBits) + kLowBits) | word) & kHighBits;
-}
-// The high bit of each 16-bit lane of a word that is zero.
-std::uint64_t zeroLanes(std::uint64_t word) {
-    constexpr std::uint64_t kLaneLow = 0x7FFF7FFF7FFF7FFF;
-    return ~((((word & kLaneLow) + kLaneLow) | word)) & ~kLaneLow;
-}
-// The high bits of the low four bytes of a word, each moved to the high
-// bit of the matching 16-bit lane.
-std::uint64_t lanesOf(std::uint64_t bytes) {
-    return (bytes & 0x80) << 8 | (bytes & 0x8000) << 16 | (bytes & 0x800000) << 24 |
-           (bytes & 0x80000000) << 32;
+WORD penOf(const TermCaps& caps, WORD attr) {
+    if (caps.colors >= 16) return attr & 0xFF;
+    if (caps.colors >= 8) return attr & 0x7F;  // a bright background shows its base colour
+    return kDefaultPen;
 }
 
-// Whether a terminal cell showing shown[c] already looks like want[c]. A
-// cleared blank looks like any blank of its background.
-bool sameLooksRarely(const Row& shown, const Row& want, int c) {
-    const char t = want.text[c];
-    if (t == shown.text[c]) return want.attrs[c] == shown.attrs[c] && want.wide[c] == shown.wide[c];
-    return t == kClearedText && shown.text[c] == ' ' &&
-           sameBackground(want.attrs[c], shown.attrs[c]);
+// A blank shows only its background.
+int backgroundOf(int pen) {
+    return pen == kDefaultPen ? -1 : pen & 0xF0;
 }
-inline bool sameLooks(const Row& shown, const Row& want, int c) {
-    const char t = want.text[c];
-    if (t == shown.text[c] && t != kWideText) return want.attrs[c] == shown.attrs[c];
-    // Wide characters and cleared blanks, the few cells that need more.
-    if (static_cast<unsigned char>(t) > static_cast<unsigned char>(kClearedText)) return false;
-    return sameLooksRarely(shown, want, c);
+bool isBlank(Cell c) {
+    return c.ch == U' ';
+}
+// Whether a terminal cell showing `shown` already looks like `want`.
+bool looksLike(Cell shown, Cell want) {
+    if (isBlank(want)) return isBlank(shown) && backgroundOf(shown.attr) == backgroundOf(want.attr);
+    return shown == want;
 }
 
-// The first column in [from, to) where the shown row does not look like
-// want, or `to`.
-int firstUnlike(const Row& shown, const Row& want, int from, int to) {
-    int c = from;
-    // Eight cells the same as those shown, none of them wide.
-    while (c + 8 <= to) {
-        const std::uint64_t text = load(want.text + c);
-        if (text != load(shown.text + c) || nonZeroBytes(text) != kHighBits ||
-            load(want.attrs + c) != load(shown.attrs + c) ||
-            load(want.attrs + c + 4) != load(shown.attrs + c + 4))
-            break;
-        c += 8;
-    }
-    while (c < to && sameLooks(shown, want, c)) ++c;
-    return c;
-}
-
-// Whether shown cell c looks like a cleared blank of `blank`.
-bool looksBlank(const Row& shown, int c, WORD blank) {
-    return shown.text[c] == ' ' && sameBackground(shown.attrs[c], blank);
-}
-
-// Whether the eight cells of a row from c on are all blanks (' ') with the
-// background of `blank`.
-bool eightBlank(const Row& row, int c, WORD blank) {
-    const std::uint64_t backgrounds = kLanes * (blank & 0xF0);
-    return load(row.text + c) == kBytes * ' ' &&
-           ((load(row.attrs + c) ^ backgrounds) & kBackgrounds) == 0 &&
-           ((load(row.attrs + c + 4) ^ backgrounds) & kBackgrounds) == 0;
-}
-
-// The first column in [from, to) where the shown row does not look like a
-// blank of `blank`, or `to`.
-int firstDiffering(const Row& shown, int from, int to, WORD blank) {
-    int c = from;
-    while (c + 8 <= to && eightBlank(shown, c, blank)) c += 8;
-    while (c < to && looksBlank(shown, c, blank)) ++c;
-    return c;
-}
-
-// How many columns in [from, to) do not look like a blank of `blank`,
-// counting no further than `enough`.
-int countDiffering(const Row& shown, int from, int to, WORD blank, int enough) {
-    int count = 0;
-    for (int c = from; c < to && count < enough;) {
-        if (c + 8 <= to && eightBlank(shown, c, blank)) {
-            c += 8;
-            continue;
-        }
-        count += !looksBlank(shown, c, blank);
-        ++c;
-    }
-    return count;
-}
-
-// Writes n in decimal at `at`; gives the end.
-char* putNumber(char* at, int n) {
-    // Rows, columns and colour codes: one to three digits.
-    if (n >= 0 && n < 1000) {
-        if (n >= 100) *at++ = static_cast<char>('0' + n / 100);
-        if (n >= 10) *at++ = static_cast<char>('0' + n / 10 % 10);
-        *at++ = static_cast<char>('0' + n % 10);
-        return at;
-    }
+void appendNumber(std::string& out, int n) {
     char digits[12];
     int length = 0;
     do {
         digits[length++] = static_cast<char>('0' + n % 10);
         n /= 10;
     } while (n > 0);
-    while (length > 0) *at++ = digits[--length];
-    return at;
+    while (length > 0) out += digits[--length];
 }
 
-void appendNumber(std::string& out, int n) {
-    char digits[12];
-    out.append(digits, static_cast<std::size_t>(putNumber(digits, n) - digits));
+// An ECMA-48 control sequence with one number, left out when it is the
+// default 1.
+void csi(std::string& out, int n, char final) {
+    out += "\x1b[";
+    if (n != 1) appendNumber(out, n);
+    out += final;
 }
 
 // Console colour bits are blue=1, green=2, red=4; ANSI numbers them
@@ -159,303 +64,514 @@ int ansiIndex(int bits) {
     return ((bits & 1) << 2) | (bits & 2) | ((bits & 4) >> 2);
 }
 
-int foregroundCode(int attr) {
-    int fg = attr & 0x0F;
-    return (fg & 8 ? 90 : 30) + ansiIndex(fg);  // 30-37, bright 90-97
-}
+// The cells one row of the terminal should show, pens already mapped.
+struct WantRow {
+    const Cell* cells;  // the buffer's row from the window's left edge; null: all blank
+    Cell blank;         // the row's blank, beyond what was written
+    Cell black;         // what the terminal shows beyond the buffer's columns
+    int visible;        // columns that show the buffer
+    int rowEnd;         // columns the buffer's row has from the window's left edge
+    int inkEnd;         // from here on every wanted cell is a blank of blank's background
+    const TermCaps* caps;
 
-int backgroundCode(int attr) {
-    int bg = (attr >> 4) & 0x0F;
-    return (bg & 8 ? 100 : 40) + ansiIndex(bg);  // 40-47, bright 100-107
-}
-
-// A character that is not plain ASCII, in UTF-8 at `at`; gives the end.
-// Control characters never reach the terminal raw.
-char* putWide(char* at, char32_t ch) {
-    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
-    std::string encoded;
-    appendUtf8(encoded, ch);
-    std::memcpy(at, encoded.data(), encoded.size());
-    return at + encoded.size();
-}
-
-// Puts the bytes of one render together in the view's scratch area, with
-// room made ahead for each piece, and hands them over in one append.
-struct Writer {
-    TerminalView& view;
-    std::string& out;
-    char* at;
-    char* end;
-
-    Writer(TerminalView& v, std::string& o)
-        : view(v), out(o), at(v.bytes.data()), end(v.bytes.data() + v.bytes.size()) {}
-
-    // Room for n more bytes.
-    void room(std::size_t n) {
-        if (static_cast<std::size_t>(end - at) >= n) return;
-        const auto used = static_cast<std::size_t>(at - view.bytes.data());
-        view.bytes.resize(std::max(2 * view.bytes.size(), used + n + 4096));
-        at = view.bytes.data() + used;
-        end = view.bytes.data() + view.bytes.size();
-    }
-
-    // How many bytes this render has put together so far.
-    std::size_t bytesSoFar() const { return static_cast<std::size_t>(at - view.bytes.data()); }
-
-    void finish() { out.append(view.bytes.data(), bytesSoFar()); }
-
-    void put(std::string_view text) {
-        std::memcpy(at, text.data(), text.size());
-        at += text.size();
-    }
-
-    // Bytes that are not cells: moves, colours, erasing.
-    void control(const char* from) { view.controlBytes += at - from; }
-
-    std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(view.cols) +
-               static_cast<std::size_t>(x);
-    }
-
-    // Row y as the terminal shows it.
-    Row shownRow(int y) const {
-        const std::size_t i = index(0, y);
-        return {view.shownText.data() + i, view.shownWide.data() + i, view.shownAttr.data() + i};
-    }
-
-    // The shortest way from where the terminal's cursor is to (x, y).
-    void moveTo(int x, int y) {
-        if (view.cursorX == x && view.cursorY == y) return;
-        room(32);
-        const char* before = at;
-        if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX &&
-            x - view.cursorX <= kLongestRewrite && rewriteGap(x, y)) {
-            control(before);
-            return;
-        }
-        if (view.cursorY == y && view.cursorX >= 0 && x > view.cursorX) {
-            put("\x1b[");  // CUF: forward on the same row
-            if (x - view.cursorX > 1) at = putNumber(at, x - view.cursorX);
-            *at++ = 'C';
-        } else if (x == 0 && view.cursorY == y) {
-            *at++ = '\r';
-        } else if (x == 0 && view.cursorY >= 0 && y == view.cursorY + 1) {
-            put("\r\n");
-        } else {
-            put("\x1b[");  // CUP counts from 1; 1 is the default
-            if (y > 0) at = putNumber(at, y + 1);
-            if (x > 0) {
-                *at++ = ';';
-                at = putNumber(at, x + 1);
-            }
-            *at++ = 'H';
-        }
-        control(before);
-        view.cursorX = x;
-        view.cursorY = y;
-    }
-
-    // A short gap of unchanged plain cells in the current colours is
-    // cheaper sent again than stepped over (CUF takes three bytes or more).
-    bool rewriteGap(int x, int y) {
-        if (x > view.shownTo[static_cast<std::size_t>(y)]) return false;
-        const Row row = shownRow(y);
-        for (int c = view.cursorX; c < x; ++c)
-            if (row.attrs[c] != view.pen || !isPlainText(row.text[c])) return false;
-        for (int c = view.cursorX; c < x; ++c) *at++ = row.text[c];
-        view.cursorX = x;
-        return true;
-    }
-
-    // SGR with only the half of the colour pair that changes.
-    void pen(int attr) {
-        if (view.pen == attr) return;
-        room(32);
-        const char* before = at;
-        bool fgChanges = view.pen < 0 || ((view.pen ^ attr) & 0x0F) != 0;
-        bool bgChanges = view.pen < 0 || ((view.pen ^ attr) & 0xF0) != 0;
-        put("\x1b[");
-        if (view.pen < 0) put("0;");  // drop bold, underline... of earlier programs
-        if (fgChanges) at = putNumber(at, foregroundCode(attr));
-        if (fgChanges && bgChanges) *at++ = ';';
-        if (bgChanges) at = putNumber(at, backgroundCode(attr));
-        *at++ = 'm';
-        control(before);
-        view.pen = attr;
-    }
-
-    // EL from (x, y): the rest of the row blank in the pen's colours (the
-    // terminal takes the foreground too, though only the background shows).
-    void eraseToEnd(int x, int y, WORD blank) {
-        moveTo(x, y);
-        pen(blank);
-        room(4);
-        const char* before = at;
-        put("\x1b[K");
-        control(before);
-        keepShown(y, x);
-        const auto row = static_cast<std::size_t>(y);
-        view.shownTo[row] = x;
-        view.blankFrom[row] = blank;
-        view.rowFill[row] = x == 0 ? blank : -1;
-    }
-
-    // Makes the shown planes hold row y's cells up to column x, as the
-    // terminal shows them.
-    void keepShown(int y, int x) {
-        int& shownTo = view.shownTo[static_cast<std::size_t>(y)];
-        if (x <= shownTo) return;
-        showBlanks(shownTo, x, y, view.blankFrom[static_cast<std::size_t>(y)]);
-        shownTo = x;
-    }
-
-    // The shown planes: cells [from, to) of row y are blanks of `blank`.
-    void showBlanks(int from, int to, int y, WORD blank) {
-        const auto first = static_cast<std::ptrdiff_t>(index(from, y));
-        const auto end = static_cast<std::ptrdiff_t>(index(to, y));
-        std::fill(view.shownText.begin() + first, view.shownText.begin() + end, ' ');
-        std::fill(view.shownAttr.begin() + first, view.shownAttr.begin() + end, blank);
-    }
-
-    // From column `from` of row y, which differs from what is shown, sends
-    // want's cells for as long as they differ, up to `to`; gives where it
-    // stopped. The shown planes must hold row y up to `to` (keepShown).
-    int cells(int from, int to, int y, const Row& want) {
-        moveTo(from, y);
-        room(static_cast<std::size_t>(to - from) * kMostPerCell);
-        const std::size_t i = index(0, y);
-        char* shownText = view.shownText.data() + i;
-        char32_t* shownWide = view.shownWide.data() + i;
-        WORD* shownAttr = view.shownAttr.data() + i;
-        const Row shown{shownText, shownWide, shownAttr};
-        int x = from;
-        do {
-            // Plain characters in the pen's colours go straight out, eight
-            // at a time while all eight differ from what is shown.
-            const auto inForce = static_cast<WORD>(view.pen);
-            const std::uint64_t pens = kLanes * inForce;
-            char* put = at;
-            int c = x;
-            while (c + 8 <= to) {
-                const std::uint64_t text = load(want.text + c);
-                if (!allPlainText(text) || load(want.attrs + c) != pens || load(want.attrs + c + 4) != pens)
-                    break;
-                // A cell whose character is the one shown differs only if
-                // its colours do.
-                const std::uint64_t sameText = ~nonZeroBytes(text ^ load(shownText + c)) & kHighBits;
-                if (sameText != 0 &&
-                    ((lanesOf(sameText) & zeroLanes(load(shownAttr + c) ^ pens)) != 0 ||
-                     (lanesOf(sameText >> 32) & zeroLanes(load(shownAttr + c + 4) ^ pens)) != 0))
-                    break;
-                store(put, text);
-                store(shownText + c, text);
-                store(shownAttr + c, pens);
-                store(shownAttr + c + 4, pens);
-                put += 8;
-                c += 8;
-            }
-            while (c < to && want.attrs[c] == inForce && isPlainText(want.text[c]) &&
-                   (c == x || !sameLooks(shown, want, c))) {
-                *put++ = want.text[c];
-                shownText[c] = want.text[c];
-                shownAttr[c] = inForce;
-                ++c;
-            }
-            at = put;
-            if (c > x) {
-                x = c;
-                continue;
-            }
-            // Any other cell: its colours, then its character.
-            pen(want.attrs[x]);
-            const char t = want.text[x];
-            if (t == kWideText) {
-                at = putWide(at, want.wide[x]);
-                shownWide[x] = want.wide[x];
-            } else {
-                *at++ = t == kClearedText ? ' ' : t;
-            }
-            shownText[x] = t == kClearedText ? ' ' : t;
-            shownAttr[x] = want.attrs[x];
-            ++x;
-        } while (x < to && !sameLooks(shown, want, x));
-        sent(x, y, x - from);
-        return x;
-    }
-
-    // The cells [from, to) of row y, all blanks of `blank`, which differ
-    // from what is shown.
-    void blanks(int from, int to, int y, WORD blank) {
-        keepShown(y, to);
-        moveTo(from, y);
-        pen(blank);
-        room(static_cast<std::size_t>(to - from));
-        std::memset(at, ' ', static_cast<std::size_t>(to - from));
-        at += to - from;
-        showBlanks(from, to, y, blank);
-        sent(to, y, to - from);
-    }
-
-    void sent(int to, int y, int count) {
-        view.cellsSent += count;
-        view.rowFill[static_cast<std::size_t>(y)] = -1;
-        // No wrap: in the last column the cursor stays put, where the next
-        // character would overwrite; leave it unknown to be safe.
-        view.cursorX = to < view.cols ? to : -1;
+    Cell at(int c) const {
+        if (c >= visible) return black;
+        if (!cells) return blank;
+        Cell cell = cells[c];
+        // A wide character cut in half by the window's edge shows as a blank.
+        if (cell.ch == kWideTail
+                ? c == 0
+                : c + 1 == visible && c + 1 < rowEnd && cells[c + 1].ch == kWideTail)
+            cell.ch = U' ';
+        cell.attr = penOf(*caps, cell.attr);
+        return cell;
     }
 };
 
-void renderNotice(TerminalView& view, std::string& out) {
-    if (view.notice) return;  // already up at this size
-    std::size_t before = out.size();
-    // Default colours, cursor home, erase the whole screen.
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    std::vector<std::string> lines = tooSmallNotice(std::max(view.cols, 1), std::max(view.rows, 1));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += "\r\n";
-        out += lines[i];
+// One render: the buffer, what the terminal shows, and the bytes that
+// bring it up to date.
+struct Frame {
+    const Screen& s;
+    TerminalView& v;
+    const TermCaps& caps;
+    std::string& out;
+    int visible;  // terminal columns that show the buffer; beyond them black
+    Cell black;   // a black blank
+
+    Cell* shownRow(int r) { return v.shown.data() + static_cast<std::size_t>(r) * v.cols; }
+
+    // Bytes that are not cells (moves, colours, erasing), for the benchmark.
+    struct Control {
+        Frame& f;
+        std::size_t before;
+        explicit Control(Frame& frame) : f(frame), before(frame.out.size()) {}
+        ~Control() { f.v.controlBytes += static_cast<long long>(f.out.size() - before); }
+    };
+
+    void expand(const Capability& cap, int first, int second = 0) {
+        if (caps.expand) out += caps.expand(cap.text, first, second);
     }
-    view.controlBytes += static_cast<long long>(out.size() - before);
-    view.notice = true;
-    view.valid = false;
+};
+
+WantRow wantRow(const Frame& f, int r) {
+    const Screen& s = f.s;
+    const int y = s.windowTop + r;
+    WantRow want{};
+    want.caps = &f.caps;
+    want.black = f.black;
+    want.rowEnd = Screen::kWidth - s.windowLeft;
+    if (r >= s.windowRows || y >= Screen::kHeight) {  // below the buffer: black
+        want.blank = f.black;
+        return want;
+    }
+    want.visible = f.visible;
+    const Cell* row = rowCells(s, y);
+    const WORD blank = row ? s.rowBlank[static_cast<std::size_t>(y)] : s.blankAttr;
+    want.blank = Cell{U' ', penOf(f.caps, blank)};
+    if (row) {
+        want.cells = row + s.windowLeft;
+        want.inkEnd =
+            std::clamp(s.inkEnd[static_cast<std::size_t>(y)] - s.windowLeft, 0, f.visible);
+    }
+    return want;
+}
+
+// --- Moving the cursor --------------------------------------------------
+
+// Whether a shown cell can be sent again as one byte in the pen in force
+// without changing how it looks: a plain character in that pen, or a blank
+// of the pen's background.
+bool resendable(Cell shown, int pen) {
+    if (isBlank(shown)) return pen >= 0 && backgroundOf(shown.attr) == backgroundOf(pen);
+    return shown.attr == pen && shown.ch > 0x20 && shown.ch < 0x7F;
+}
+
+// A short stretch of shown cells, plain characters in the pen in force,
+// from the cursor to x: sending them again moves the cursor for less than
+// a control sequence.
+bool rewriteGap(Frame& f, int x, int y) {
+    TerminalView& v = f.v;
+    if (v.cursorY != y || v.cursorX < 0 || x <= v.cursorX || x - v.cursorX > kLongestRewrite)
+        return false;
+    Cell* shown = f.shownRow(y);
+    for (int c = v.cursorX; c < x; ++c)
+        if (!resendable(shown[c], v.pen)) return false;
+    for (int c = v.cursorX; c < x; ++c) {
+        f.out += static_cast<char>(shown[c].ch);
+        shown[c].attr = static_cast<WORD>(v.pen);
+    }
+    return true;
+}
+
+// The shortest way this terminal has from the cursor to (x, y).
+void moveTo(Frame& f, int x, int y) {
+    TerminalView& v = f.v;
+    const TermCaps& caps = f.caps;
+    if (v.cursorX == x && v.cursorY == y) return;
+    Frame::Control control(f);
+    const bool sameRow = v.cursorY == y && v.cursorX >= 0;
+    const bool nextRow = v.cursorY >= 0 && y == v.cursorY + 1;
+    if (rewriteGap(f, x, y)) {
+    } else if (x == 0 && sameRow && !caps.carriageReturn.empty()) {
+        f.out += caps.carriageReturn;
+    } else if (x == 0 && nextRow && caps.newlineReturns) {
+        f.out += '\n';
+    } else if (sameRow && x > v.cursorX && caps.right.ecma) {
+        csi(f.out, x - v.cursorX, 'C');  // CUF
+    } else if (sameRow && caps.column.ecma) {
+        csi(f.out, x + 1, 'G');  // CHA: columns count from 1
+    } else if (caps.moveTo.ecma) {
+        f.out += "\x1b[";  // CUP counts from 1; 1 is the default
+        if (y > 0) appendNumber(f.out, y + 1);
+        if (x > 0) {
+            f.out += ';';
+            appendNumber(f.out, x + 1);
+        }
+        f.out += 'H';
+    } else {
+        f.expand(caps.moveTo, y, x);
+    }
+    v.cursorX = x;
+    v.cursorY = y;
+}
+
+// --- Colours --------------------------------------------------------------
+
+// The pen in force becomes `pen`: only the colours that change, in one
+// SGR where the terminal speaks ECMA-48.
+void setPen(Frame& f, int pen) {
+    TerminalView& v = f.v;
+    const TermCaps& caps = f.caps;
+    if (v.pen == pen) return;
+    Frame::Control control(f);
+    if (pen == kDefaultPen) {
+        f.out += caps.resetPen;
+        v.pen = pen;
+        return;
+    }
+    const bool eight = caps.colors < 16;
+    const int fg = pen & 0x0F;
+    const int bg = (pen >> 4) & 0x0F;
+    const bool bold = eight && (fg & 8);
+    const bool known = v.pen >= 0 && v.pen != kDefaultPen;
+    const bool wasBold = known && eight && (v.pen & 8);
+    // Bold can only be turned off by starting from the default pen again.
+    const bool reset = !known || (wasBold && !bold);
+    const bool fgChanges = reset || ((v.pen ^ pen) & 0x0F) != 0;
+    const bool bgChanges = reset || ((v.pen ^ pen) & 0xF0) != 0;
+    const int fgIndex = eight ? ansiIndex(fg) : ansiIndex(fg) + (fg & 8);
+    const int bgIndex = eight ? ansiIndex(bg) : ansiIndex(bg) + (bg & 8);
+    if (caps.foreground.ecma && caps.background.ecma) {
+        f.out += "\x1b[";
+        if (reset) f.out += "0;";  // also drops underline and the like of earlier programs
+        if (bold && (reset || !wasBold)) f.out += "1;";
+        if (fgChanges) appendNumber(f.out, fgIndex < 8 ? 30 + fgIndex : 82 + fgIndex);
+        if (fgChanges && bgChanges) f.out += ';';
+        if (bgChanges) appendNumber(f.out, bgIndex < 8 ? 40 + bgIndex : 92 + bgIndex);
+        if (f.out.back() == ';') f.out.pop_back();
+        f.out += 'm';
+    } else {
+        if (reset) f.out += caps.resetPen;
+        if (bold && (reset || !wasBold)) f.out += caps.bold;
+        if (fgChanges) f.expand(caps.foreground, fgIndex);
+        if (bgChanges) f.expand(caps.background, bgIndex);
+    }
+    v.pen = pen;
+}
+
+// --- Erasing ----------------------------------------------------------------
+
+// The pen to erase with so that the erased cells show `want`'s
+// background, or -1 when this terminal cannot: without bce an erase
+// leaves the default colours, whatever the pen.
+int erasingPen(const Frame& f, WORD want) {
+    if (!f.caps.backgroundErase) return want == kDefaultPen ? kDefaultPen : -1;
+    if (f.v.pen >= 0 && backgroundOf(f.v.pen) == backgroundOf(want)) return f.v.pen;
+    return want;
+}
+
+// What an erase with `pen` leaves in each cell.
+Cell erased(const Frame& f, int pen) {
+    return Cell{U' ', f.caps.backgroundErase ? static_cast<WORD>(pen) : kDefaultPen};
+}
+
+// Columns [from, to) of row r differ from what they should show.
+int countChanges(Frame& f, const WantRow& want, int r, int from, int to) {
+    const Cell* shown = f.shownRow(r);
+    int count = 0;
+    for (int c = from; c < to; ++c) count += !looksLike(shown[c], want.at(c));
+    return count;
+}
+
+// EL: the row blank from x to the terminal's edge, when everything from x
+// on should be a blank of one background and enough of it is not yet.
+bool eraseRestOfRow(Frame& f, const WantRow& want, int r, int x) {
+    TerminalView& v = f.v;
+    if (f.caps.eraseLine.empty() || x < want.inkEnd) return false;
+    const bool uniform =
+        want.visible == v.cols || backgroundOf(want.blank.attr) == backgroundOf(f.black.attr);
+    const int pen = erasingPen(f, want.blank.attr);
+    if (!uniform || pen < 0) return false;
+    const auto row = static_cast<std::size_t>(r);
+    const int look = backgroundOf(v.rowPen[row]) == backgroundOf(want.blank.attr)
+                         ? std::max<int>(x, v.inkEnd[row])
+                         : v.cols;
+    const int changes = countChanges(f, want, r, x, look);
+    if (changes < kShortestEraseToEnd) return false;
+    moveTo(f, x, r);
+    setPen(f, pen);
+    {
+        Frame::Control control(f);
+        f.out += f.caps.eraseLine;
+    }
+    std::fill(f.shownRow(r) + x, f.shownRow(r) + v.cols, erased(f, pen));
+    v.cellsSent += changes;
+    if (backgroundOf(v.rowPen[row]) != backgroundOf(pen) || x < v.inkEnd[row])
+        v.inkEnd[row] = static_cast<short>(x);
+    v.rowPen[row] = erased(f, pen).attr;
+    return true;
+}
+
+// Where a run of wanted blanks of one background from x, with enough of
+// them to change for ECH to pay, ends (just past its last change); x when
+// there is no such run.
+int blankRunToErase(Frame& f, const WantRow& want, int r, int x, int to, int& changes) {
+    changes = 0;
+    const Cell first = want.at(x);
+    if (!f.caps.eraseChars.present() || !isBlank(first) || erasingPen(f, first.attr) < 0) return x;
+    const Cell* shown = f.shownRow(r);
+    int end = x;
+    for (int c = x; c < to; ++c) {
+        const Cell w = want.at(c);
+        if (!isBlank(w) || backgroundOf(w.attr) != backgroundOf(first.attr)) break;
+        if (!looksLike(shown[c], w)) {
+            ++changes;
+            end = c + 1;
+        }
+    }
+    return changes < kShortestEraseChars ? x : end;
+}
+
+// ECH: a run of blanks of one background from x erased in place, when
+// enough of them differ; gives the run's length, 0 when not erased.
+int eraseBlankRun(Frame& f, const WantRow& want, int r, int x, int to) {
+    int changes = 0;
+    const int end = blankRunToErase(f, want, r, x, to, changes);
+    if (end == x) return 0;
+    const int pen = erasingPen(f, want.at(x).attr);
+    moveTo(f, x, r);
+    setPen(f, pen);
+    {
+        Frame::Control control(f);
+        if (f.caps.eraseChars.ecma) {
+            csi(f.out, end - x, 'X');
+        } else {
+            f.expand(f.caps.eraseChars, end - x);
+        }
+    }
+    const Cell blank = erased(f, pen);
+    std::fill(f.shownRow(r) + x, f.shownRow(r) + end, blank);
+    f.v.cellsSent += changes;
+    // Blanks of another background than the row's end are ink to it.
+    const auto row = static_cast<std::size_t>(r);
+    if (backgroundOf(blank.attr) != backgroundOf(f.v.rowPen[row]))
+        f.v.inkEnd[row] = static_cast<short>(std::max<int>(f.v.inkEnd[row], end));
+    return end - x;
+}
+
+// --- Sending cells ----------------------------------------------------------
+
+// A character as the terminal gets it: control characters never reach it
+// raw.
+void appendGlyph(std::string& out, char32_t ch) {
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
+    appendUtf8(out, ch);
+}
+
+// One wanted cell at column c of row r, with the cursor there; gives the
+// columns it took.
+int sendCell(Frame& f, const WantRow& want, int r, int c, Cell w) {
+    TerminalView& v = f.v;
+    // Without wrap control, the bottom right cell would scroll the screen.
+    if (!f.caps.lastColumnSafe && r == v.rows - 1 && c == v.cols - 1) return 1;
+    moveTo(f, c, r);
+    setPen(f, w.attr);
+    Cell* shown = f.shownRow(r);
+    // A narrow character over the left half of a wide one: the terminal
+    // blanks the right half.
+    const bool wide = c + 1 < want.visible && want.at(c + 1).ch == kWideTail && w.ch != kWideTail;
+    if (!wide && c + 1 < v.cols && shown[c + 1].ch == kWideTail) shown[c + 1].ch = kUnknown;
+    if (w.ch < 0x80) {
+        f.out += w.ch >= 0x20 && w.ch < 0x7F ? static_cast<char>(w.ch) : '?';
+    } else if (w.ch == kWideTail) {
+        f.out += ' ';
+    } else if (w.ch >= kClusterBase) {
+        for (char32_t ch : cellText(f.s, w)) appendGlyph(f.out, ch);
+    } else {
+        appendGlyph(f.out, w.ch);
+    }
+    shown[c] = w;
+    const int width = wide ? 2 : 1;
+    if (wide) shown[c + 1] = Cell{kWideTail, w.attr};
+    v.cellsSent += width;
+    v.cursorX = c + width;
+    // In the last column the cursor stays put, or waits to wrap, or has
+    // wrapped: unknown.
+    if (v.cursorX == v.cols) {
+        v.cursorX = -1;
+        if (!f.caps.lastColumnSafe) v.cursorY = -1;
+    }
+    const auto row = static_cast<std::size_t>(r);
+    if (!isBlank(w) || backgroundOf(w.attr) != backgroundOf(v.rowPen[row]))
+        v.inkEnd[row] = static_cast<short>(std::max<int>(v.inkEnd[row], c + width));
+    return width;
+}
+
+// How many cells from c already look right, in a gap worth sending again
+// (plain characters in the pen in force, and a change after them); 0 when
+// the run of sent cells should stop here.
+int gapToResend(Frame& f, const WantRow& want, int r, int c, int to) {
+    const Cell* shown = f.shownRow(r);
+    int gap = 0;
+    while (c + gap < to && gap <= kLongestRewrite && looksLike(shown[c + gap], want.at(c + gap))) {
+        if (!resendable(shown[c + gap], f.v.pen)) return 0;
+        ++gap;
+    }
+    return gap <= kLongestRewrite && c + gap < to ? gap : 0;
+}
+
+// Sends the cells from x that differ, with the short gaps between them;
+// stops before a longer stretch that needs nothing, or a run of blanks
+// worth erasing. Gives where it stopped.
+int sendCells(Frame& f, const WantRow& want, int r, int x, int to) {
+    Cell* shown = f.shownRow(r);
+    int c = x;
+    int changes = 0;
+    while (c < to) {
+        const Cell w = want.at(c);
+        // The first cell goes out whatever it looks like: it is where a
+        // change was found (or the left half of one).
+        if (c > x && looksLike(shown[c], w)) {
+            const int gap = gapToResend(f, want, r, c, to);
+            if (gap == 0) break;
+            for (int i = 0; i < gap; ++i) {
+                f.out += static_cast<char>(shown[c + i].ch);
+                shown[c + i].attr = static_cast<WORD>(f.v.pen);
+            }
+            f.v.cursorX += gap;
+            c += gap;
+            continue;
+        }
+        if (c > x && isBlank(w) && !isBlank(want.at(c - 1)) &&
+            blankRunToErase(f, want, r, c, to, changes) > c)
+            break;
+        c += sendCell(f, want, r, c, w);
+    }
+    return c;
+}
+
+// --- Rows -----------------------------------------------------------------
+
+// The first column in [from, to) of row r that does not look as it should.
+int firstChange(Frame& f, const WantRow& want, int r, int from, int to) {
+    const Cell* shown = f.shownRow(r);
+    int c = from;
+    while (c < to && looksLike(shown[c], want.at(c))) ++c;
+    // A change in the right half of a wide character starts at its left.
+    if (c < to && c > 0 && want.at(c).ch == kWideTail) --c;
+    return c;
+}
+
+// Brings columns [from, to) of terminal row r up to date.
+void drawRow(Frame& f, int r, int from, int to) {
+    const WantRow want = wantRow(f, r);
+    const auto row = static_cast<std::size_t>(r);
+    // Past what the buffer wrote and what the terminal shows, both are
+    // blanks: nothing there to look at when their backgrounds agree (and
+    // so does the black beyond the buffer's columns).
+    if (backgroundOf(want.blank.attr) == backgroundOf(f.v.rowPen[row]) &&
+        (want.visible == f.v.cols || backgroundOf(want.blank.attr) == backgroundOf(f.black.attr)))
+        to = std::min(to, std::max<int>(want.inkEnd, f.v.inkEnd[row]));
+    for (int x = from; (x = firstChange(f, want, r, x, to)) < to;) {
+        if (eraseRestOfRow(f, want, r, x)) break;
+        if (const int erasedRun = eraseBlankRun(f, want, r, x, to)) {
+            x += erasedRun;
+            continue;
+        }
+        x = sendCells(f, want, r, x, to);
+    }
+}
+
+// --- The whole frame --------------------------------------------------------
+
+// Nothing on the terminal is known: it is cleared, in the colours of the
+// window's bottom-left cell (most often a blank like most others).
+void startAfresh(Frame& f) {
+    TerminalView& v = f.v;
+    const Screen& s = f.s;
+    const std::size_t cells = static_cast<std::size_t>(v.cols) * static_cast<std::size_t>(v.rows);
+    v.notice = false;
+    v.valid = true;
+    v.cursorX = v.cursorY = -1;
+    v.inkEnd.assign(static_cast<std::size_t>(v.rows), static_cast<short>(v.cols));
+    v.rowPen.assign(static_cast<std::size_t>(v.rows), kDefaultPen);
+    if (f.caps.clearScreen.empty()) {
+        v.shown.assign(cells, Cell{kUnknown, 0});
+        return;
+    }
+    const int bottom = std::min(s.windowTop + s.windowRows, Screen::kHeight) - 1;
+    setPen(f, penOf(f.caps, cellAt(s, s.windowLeft, bottom).attr));
+    {
+        Frame::Control control(f);
+        f.out += f.caps.clearScreen;
+    }
+    const Cell blank = erased(f, v.pen);
+    v.shown.assign(cells, blank);
+    v.inkEnd.assign(static_cast<std::size_t>(v.rows), 0);
+    v.rowPen.assign(static_cast<std::size_t>(v.rows), blank.attr);
+    v.cursorX = v.cursorY = 0;
+}
+
+// Whether row a of the terminal shows what row b should.
+bool sameRow(Frame& f, int a, int b) {
+    const WantRow want = wantRow(f, b);
+    const Cell* shown = f.shownRow(a);
+    for (int c = 0; c < f.v.cols; ++c)
+        if (!looksLike(shown[c], want.at(c))) return false;
+    return true;
+}
+
+// The window moved up or down by fewer rows than it has: when most of
+// what the terminal shows is still wanted, a rows higher or lower, the
+// terminal scrolls it there instead of drawing it again.
+void scrollIfItHelps(Frame& f) {
+    TerminalView& v = f.v;
+    const TermCaps& caps = f.caps;
+    const int k = f.s.windowTop - v.windowTop;
+    const int n = std::abs(k);
+    if (k == 0 || n >= v.rows || f.s.windowLeft != v.windowLeft || f.s.windowRows != v.rows) return;
+    const bool up = k > 0;
+    if (up ? !caps.scrollUp.ecma && caps.scrollUpOne.empty()
+           : !caps.scrollDown.ecma && caps.scrollDownOne.empty())
+        return;
+    // Rows with something on them that would land where they belong.
+    int inked = 0, same = 0;
+    for (int r = 0; r + n < v.rows; ++r) {
+        const int wanted = up ? r : r + n;
+        if (wantRow(f, wanted).inkEnd == 0) continue;
+        ++inked;
+        same += sameRow(f, up ? r + n : r, wanted);
+    }
+    if (same == 0 || 2 * same < inked) return;
+    // The rows scrolled in take the pen's background (or the default one).
+    if (caps.backgroundErase && (v.pen < 0 || backgroundOf(v.pen) != backgroundOf(f.black.attr)))
+        setPen(f, f.black.attr);
+    const bool oneByOne = up ? !caps.scrollUp.ecma : !caps.scrollDown.ecma;
+    if (oneByOne) moveTo(f, 0, up ? v.rows - 1 : 0);
+    {
+        Frame::Control control(f);
+        if (!oneByOne) {
+            csi(f.out, n, up ? 'S' : 'T');  // SU, SD
+        } else {
+            for (int i = 0; i < n; ++i) f.out += up ? caps.scrollUpOne : caps.scrollDownOne;
+        }
+    }
+    const auto cols = static_cast<std::ptrdiff_t>(v.cols);
+    const Cell blank = erased(f, v.pen < 0 ? kDefaultPen : v.pen);
+    if (up) {
+        std::copy(v.shown.begin() + n * cols, v.shown.end(), v.shown.begin());
+        std::fill(v.shown.end() - n * cols, v.shown.end(), blank);
+        std::copy(v.inkEnd.begin() + n, v.inkEnd.end(), v.inkEnd.begin());
+        std::copy(v.rowPen.begin() + n, v.rowPen.end(), v.rowPen.begin());
+        std::fill(v.inkEnd.end() - n, v.inkEnd.end(), 0);
+        std::fill(v.rowPen.end() - n, v.rowPen.end(), blank.attr);
+    } else {
+        std::copy_backward(v.shown.begin(), v.shown.end() - n * cols, v.shown.end());
+        std::fill(v.shown.begin(), v.shown.begin() + n * cols, blank);
+        std::copy_backward(v.inkEnd.begin(), v.inkEnd.end() - n, v.inkEnd.end());
+        std::copy_backward(v.rowPen.begin(), v.rowPen.end() - n, v.rowPen.end());
+        std::fill(v.inkEnd.begin(), v.inkEnd.begin() + n, 0);
+        std::fill(v.rowPen.begin(), v.rowPen.begin() + n, blank.attr);
+    }
+    v.cursorX = v.cursorY = -1;
+}
+
+void renderNotice(Frame& f) {
+    TerminalView& v = f.v;
+    if (v.notice) return;  // already up at this size
+    Frame::Control control(f);
+    setPen(f, kDefaultPen);
+    f.out += f.caps.clearScreen;
+    const std::vector<std::string> lines = tooSmallNotice(std::max(v.cols, 1), std::max(v.rows, 1));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) f.out += f.caps.newlineReturns ? "\n" : "\r\n";
+        f.out += lines[i];
+    }
+    v.notice = true;
+    v.valid = false;
 }
 
 }  // namespace
-
-std::vector<std::string> tooSmallNotice(int cols, int rows) {
-    std::string text = "Squeezeborough needs a terminal of at least ";
-    appendNumber(text, kMinTerminalCols);
-    text += 'x';
-    appendNumber(text, kMinTerminalRows);
-    text += "; this one is ";
-    appendNumber(text, cols);
-    text += 'x';
-    appendNumber(text, rows);
-    text += ". Enlarge it to go on.";
-
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(cols)) {
-            lines.push_back(line);
-            line.clear();
-        }
-        if (!line.empty()) line += ' ';
-        line += word;
-        while (line.size() > static_cast<std::size_t>(cols)) {  // a word wider than the terminal
-            lines.push_back(line.substr(0, static_cast<std::size_t>(cols)));
-            line.erase(0, static_cast<std::size_t>(cols));
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
-    return lines;
-}
 
 void forgetView(TerminalView& view, int cols, int rows) {
     view.cols = std::max(cols, 0);
@@ -468,182 +584,42 @@ void forgetView(TerminalView& view, int cols, int rows) {
 }
 
 void renderScreen(Screen& s, TerminalView& view, std::string& out) {
-    if (view.cols < kMinTerminalCols || view.rows < kMinTerminalRows) {
-        renderNotice(view, out);
+    Frame f{s,
+            view,
+            view.caps,
+            out,
+            std::min(view.cols, s.windowCols),
+            Cell{U' ', penOf(view.caps, 0)}};
+    if (tooSmallForTheGame(view.cols, view.rows)) {
+        renderNotice(f);
         return;
     }
-    Writer writer(view, out);
-    const std::size_t cells = static_cast<std::size_t>(view.cols * view.rows);
-    // Columns of the terminal that show the buffer; any beyond show black.
-    const int cols = std::min(view.cols, s.windowCols);
-    // Whether a terminal row all blank in `blank` (as an erase leaves it)
-    // is also right past the buffer's columns, where it must show black.
-    const auto blackBeyond = [&](int blank) { return cols == view.cols || (blank & 0xF0) == 0; };
-    // After a window move every row is looked at, and after a full erase
-    // the columns beyond the buffer too.
-    bool everything =
+    // After the window moved every row is looked at whole.
+    const bool everything =
         !view.valid || view.windowLeft != s.windowLeft || view.windowTop != s.windowTop;
-    bool beyond = !view.valid;
     if (!view.valid) {
-        // Start from a known blank screen, erased in the colours of the
-        // window's bottom-left cell: most often a blank like most others.
-        view.notice = false;
-        writer.pen(
-            cellAt(s, s.windowLeft, std::min(s.windowTop + s.windowRows, Screen::kHeight) - 1)
-                .attr);
-        writer.room(8);
-        const char* before = writer.at;
-        writer.put("\x1b[2J");
-        writer.control(before);
-        view.shownText.resize(cells);
-        view.shownWide.resize(cells);
-        view.shownAttr.resize(cells);
-        view.rowFill.assign(static_cast<std::size_t>(view.rows), blackBeyond(view.pen) ? view.pen : -1);
-        view.shownTo.assign(static_cast<std::size_t>(view.rows), 0);
-        view.blankFrom.assign(static_cast<std::size_t>(view.rows), static_cast<WORD>(view.pen));
-        view.inkTo.assign(static_cast<std::size_t>(view.rows), 0);
-        view.valid = true;
-    } else if (view.shownText.size() != cells) {
-        view.shownText.assign(cells, kUnknownText);
-        view.shownWide.assign(cells, 0);
-        view.shownAttr.assign(cells, 0);
-        view.rowFill.assign(static_cast<std::size_t>(view.rows), -1);
-        view.shownTo.assign(static_cast<std::size_t>(view.rows), view.cols);
-        view.blankFrom.assign(static_cast<std::size_t>(view.rows), 0);
-        view.inkTo.assign(static_cast<std::size_t>(view.rows), view.cols);
-        beyond = everything = true;
+        startAfresh(f);
+    } else if (everything) {
+        scrollIfItHelps(f);
     }
     view.windowLeft = s.windowLeft;
     view.windowTop = s.windowTop;
 
     const RowSpan span = rowsToDraw(s, view.rows, everything);
     for (int r = span.first; r <= span.last; ++r) {
-        int y = s.windowTop + r;
-        bool inBuffer = r < s.windowRows && y < Screen::kHeight;
-        if (!everything && (!inBuffer || !s.rowChanged[static_cast<std::size_t>(y)])) continue;
-        int fill = inBuffer ? s.rowFill[static_cast<std::size_t>(y)] : 0;
-        // A cleared row shown as blanks of its background: nothing to do.
-        int shownFill = view.rowFill[static_cast<std::size_t>(r)];
-        if (fill != Screen::kMixed && shownFill >= 0 && sameBackground(shownFill, fill)) continue;
-
-        // The columns to look at: the changed ones, or the whole row.
-        int from = 0, to = cols;
-        if (!everything && fill == Screen::kMixed) {
-            from = std::clamp(s.changedFrom[static_cast<std::size_t>(y)] - s.windowLeft, 0, cols);
-            to = std::clamp(s.changedTo[static_cast<std::size_t>(y)] - s.windowLeft, 0, cols);
-            if (from >= to) continue;
+        const int y = s.windowTop + r;
+        if (everything) {
+            drawRow(f, r, 0, view.cols);
+        } else if (r < s.windowRows && y < Screen::kHeight && rowChanged(s, y)) {
+            const auto row = static_cast<std::size_t>(y);
+            drawRow(f, r, std::clamp(s.changedFrom[row] - s.windowLeft, 0, f.visible),
+                    std::clamp(s.changedTo[row] - s.windowLeft, 0, f.visible));
         }
-        // To the row's end, and past the buffer's columns after an erase.
-        const int limit = to < cols ? to : beyond ? view.cols : cols;
-        // The row is what was written up to `used`, then blanks of one
-        // colour (a lazily blank row is all blanks); beyond the buffer the
-        // terminal shows black.
-        const WORD blank = static_cast<WORD>(
-            fill == Screen::kMixed ? s.rowBlank[static_cast<std::size_t>(y)] : fill);
-        const WORD outside = 0;
-        int used = from;
-        if (fill == Screen::kMixed)
-            used = std::clamp(s.rowUsed[static_cast<std::size_t>(y)] - s.windowLeft, from, to);
-
-        // Past both what was written and what the terminal shows, both
-        // sides are blanks of one background: nothing there to look at.
-        int lookTo = limit;
-        const int shownTo = view.shownTo[static_cast<std::size_t>(r)];
-        const WORD shownBlank = view.blankFrom[static_cast<std::size_t>(r)];
-        if (sameBackground(inBuffer ? blank : outside, shownBlank) &&
-            (limit <= cols || (shownBlank & 0xF0) == 0))
-            lookTo = std::min(limit, std::max(used, shownTo));
-        writer.keepShown(r, lookTo);
-
-        // What the row should show: the buffer's cells up to `used`, then
-        // its blanks up to `to`, then black beyond the buffer's columns.
-        const std::size_t first = inBuffer ? static_cast<std::size_t>(y) * Screen::kWidth +
-                                                 static_cast<std::size_t>(s.windowLeft)
-                                           : 0;
-        const Row want{s.text.data() + first, s.wide.data() + first, s.attrs.data() + first};
-        const int blankTo = std::min(to, lookTo);
-        const Row shown = writer.shownRow(r);
-
-        // Past the shown ink, the blanks are those wanted when the
-        // backgrounds agree.
-        const int inkTo = view.inkTo[static_cast<std::size_t>(r)];
-        const int blankLook =
-            sameBackground(blank, shownBlank) ? std::clamp(inkTo, used, blankTo) : blankTo;
-
-        const std::size_t rowBytes = writer.bytesSoFar();
-        // Blanks that replace enough shown text at the row's end are erased
-        // with EL in their colour rather than sent one by one. EL also
-        // blanks the columns beyond the buffer, which must then stay black.
-        int end = lookTo;
-        if (to == cols && blackBeyond(blank)) {
-            int erase = firstDiffering(shown, used, blankLook, blank);
-            if (erase == blankLook) erase = blankTo;
-            if (erase == blankTo) erase = firstDiffering(shown, blankTo, lookTo, outside);
-            // Enough to choose EL, or all of them for the benchmark.
-            const int enough = view.countCells ? view.cols : kShortestErase;
-            int changed = 0;
-            if (erase < lookTo) {
-                changed = countDiffering(shown, erase, blankLook, blank, enough);
-                changed += countDiffering(shown, std::max(erase, blankTo), lookTo, outside,
-                                          enough - changed);
-            }
-            if (changed >= kShortestErase) {
-                writer.eraseToEnd(erase, r, blank);
-                view.cellsSent += changed;
-                end = erase;
-            } else if (changed == 0) {
-                end = used;  // the blank end of the row is shown already
-            }
-        }
-        // Runs of cells that differ, zone by zone: a run that crosses from
-        // one zone into the next goes on where it stopped, with the cursor
-        // already in place.
-        const int written = std::min(used, end);
-        for (int c = from; c < written;) {
-            c = firstUnlike(shown, want, c, written);
-            if (c < written) c = writer.cells(c, written, r, want);
-        }
-        auto blanks = [&](int zoneFrom, int zoneTo, WORD zoneBlank) {
-            for (int c = zoneFrom; c < zoneTo;) {
-                c = firstDiffering(shown, c, zoneTo, zoneBlank);
-                int run = c;
-                while (run < zoneTo && !looksBlank(shown, run, zoneBlank)) ++run;
-                if (run > c) writer.blanks(c, run, r, zoneBlank);
-                c = run;
-            }
-        };
-        if (used < std::min(blankLook, end)) blanks(used, std::min(blankLook, end), blank);
-        if (blankTo < end) blanks(blankTo, end, outside);
-
-        // The row now shows what it should from `from` to lookTo: where its
-        // ink ends follows from the cells written, unless ink past lookTo
-        // was left alone. A row that took nothing keeps its bound.
-        int& rowInk = view.inkTo[static_cast<std::size_t>(r)];
-        const WORD background = view.blankFrom[static_cast<std::size_t>(r)] & 0xF0;
-        if (writer.bytesSoFar() != rowBytes && (lookTo >= shownTo || rowInk <= lookTo)) {
-            // Blanks before `from` in an old background are ink in a new one.
-            const int before = sameBackground(background, shownBlank) ? std::min(rowInk, from) : from;
-            const bool blanksAreInk =
-                !sameBackground(blank, background) || (lookTo > blankTo && background != 0);
-            int ink = used;
-            if (blanksAreInk && lookTo > used) {
-                ink = lookTo;
-            } else {
-                while (ink - 8 >= from && eightBlank(want, ink - 8, background)) ink -= 8;
-                while (ink > from &&
-                       (want.text[ink - 1] == ' ' || want.text[ink - 1] == kClearedText) &&
-                       sameBackground(want.attrs[ink - 1], background))
-                    --ink;
-            }
-            rowInk = std::max(before, ink);
-        }
-        // A row that now shows nothing but blanks of one background (and
-        // black beyond the buffer's columns) is skipped while it is wanted
-        // blank in that background.
-        if (rowInk == 0 && blackBeyond(background))
-            view.rowFill[static_cast<std::size_t>(r)] = view.blankFrom[static_cast<std::size_t>(r)];
     }
     screenDrawn(s);
-    writer.moveTo(s.cursorX - s.windowLeft, s.cursorY - s.windowTop);
-    writer.finish();
+    moveTo(f, s.cursorX - s.windowLeft, s.cursorY - s.windowTop);
+}
+
+std::string defaultModes(const TermCaps& caps) {
+    return caps.resetPen + caps.showCursor + caps.wrapOn;
 }

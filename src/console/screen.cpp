@@ -2,73 +2,81 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "console/width_table.h"
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// A cell keeps at most this many joined marks, and the buffer this many
+// distinct characters with marks: past them a mark is dropped, so no
+// typing can make the buffer grow without end.
+constexpr std::size_t kMostMarks = 8;
+constexpr std::size_t kMostClusters = 1024;
+
+std::size_t at(int x, int y) {
+    return static_cast<std::size_t>(y) * Screen::kWidth + static_cast<std::size_t>(x);
+}
+std::size_t row(int y) {
+    return static_cast<std::size_t>(y);
+}
+
+bool sameBackground(WORD a, WORD b) {
+    return ((a ^ b) & 0xF0) == 0;
+}
 
 // Cells [from, to) of row y changed.
-void markChanged(Screen& s, int y, int from = 0, int to = Screen::kWidth) {
-    auto row = static_cast<std::size_t>(y);
-    s.rowChanged[row] = 1;
-    s.changedFrom[row] = static_cast<short>(std::min<int>(s.changedFrom[row], from));
-    s.changedTo[row] = static_cast<short>(std::max<int>(s.changedTo[row], to));
+void markChanged(Screen& s, int y, int from, int to) {
+    s.changedFrom[row(y)] = static_cast<short>(std::min<int>(s.changedFrom[row(y)], from));
+    s.changedTo[row(y)] = static_cast<short>(std::max<int>(s.changedTo[row(y)], to));
     s.changedTop = std::min(s.changedTop, y);
     s.changedBottom = std::max(s.changedBottom, y);
 }
 
 // Every cell of rows [top, end) changed.
 void markRowsChanged(Screen& s, int top, int end) {
-    std::fill(s.rowChanged.begin() + top, s.rowChanged.begin() + end, 1);
     std::fill(s.changedFrom.begin() + top, s.changedFrom.begin() + end, 0);
     std::fill(s.changedTo.begin() + top, s.changedTo.begin() + end, Screen::kWidth);
     s.changedTop = std::min(s.changedTop, top);
     s.changedBottom = std::max(s.changedBottom, end - 1);
 }
 
-std::size_t at(int x, int y) {
-    return static_cast<std::size_t>(y) * Screen::kWidth + static_cast<std::size_t>(x);
+// Rows up to y are kept from now on: those that were not take the blanks
+// they stood for.
+void keep(Screen& s, int y) {
+    if (y < s.usedRows) return;
+    std::fill(s.cells.begin() + static_cast<std::ptrdiff_t>(at(0, s.usedRows)),
+              s.cells.begin() + static_cast<std::ptrdiff_t>(at(0, y + 1)), Cell{U' ', s.blankAttr});
+    std::fill(s.inkEnd.begin() + s.usedRows, s.inkEnd.begin() + y + 1, 0);
+    std::fill(s.rowBlank.begin() + s.usedRows, s.rowBlank.begin() + y + 1, s.blankAttr);
+    s.usedRows = y + 1;
 }
 
-void store(Screen& s, std::size_t i, Cell cell) {
-    if (cell.ch < 0x80 && isPlainText(static_cast<char>(cell.ch))) {
-        s.text[i] = static_cast<char>(cell.ch);
-    } else if (cell.cleared && cell.ch == U' ') {
-        s.text[i] = kClearedText;
-    } else {
-        s.text[i] = kWideText;
-        s.wide[i] = cell.ch;
+// Cells [x, end) of kept row y are about to be written: a wide character
+// cut in half by that loses its other half, as on a terminal.
+void splitWideAround(Screen& s, int x, int end, int y) {
+    Cell* cells = s.cells.data() + at(0, y);
+    if (x > 0 && cells[x].ch == kWideTail) {
+        cells[x - 1].ch = U' ';
+        markChanged(s, y, x - 1, x);
     }
-    s.attrs[i] = cell.attr;
-}
-
-// Row y is about to take cells from column `from` on: a lazily blank row
-// becomes a row of written cells (none yet), and the blanks between what
-// was written and `from` become cells. The caller writes, then calls
-// written().
-void writable(Screen& s, int y, int from) {
-    auto row = static_cast<std::size_t>(y);
-    int fill = s.rowFill[row];
-    if (fill != Screen::kMixed) {
-        s.rowFill[row] = Screen::kMixed;
-        s.rowUsed[row] = 0;
-        s.rowBlank[row] = static_cast<WORD>(fill);
-        s.usedRows = std::max(s.usedRows, y + 1);
-    }
-    int used = s.rowUsed[row];
-    if (from > used) {
-        std::fill(s.text.begin() + static_cast<std::ptrdiff_t>(at(used, y)),
-                  s.text.begin() + static_cast<std::ptrdiff_t>(at(from, y)), kClearedText);
-        std::fill(s.attrs.begin() + static_cast<std::ptrdiff_t>(at(used, y)),
-                  s.attrs.begin() + static_cast<std::ptrdiff_t>(at(from, y)), s.rowBlank[row]);
+    if (end < Screen::kWidth && cells[end].ch == kWideTail) {
+        cells[end].ch = U' ';
+        markChanged(s, y, end, end + 1);
     }
 }
 
-// Cells [from, to) of row y were written.
-void written(Screen& s, int y, int from, int to) {
-    auto row = static_cast<std::size_t>(y);
-    s.rowUsed[row] = static_cast<short>(std::max<int>(s.rowUsed[row], to));
-    markChanged(s, y, from, to);
+// Cells [x, end) of kept row y were written; ink is anything but a blank
+// with the background of the row's blank end.
+void written(Screen& s, int y, int x, int end) {
+    const Cell* cells = s.cells.data() + at(0, y);
+    const WORD blank = s.rowBlank[row(y)];
+    int ink = end;
+    while (ink > x && cells[ink - 1].ch == U' ' && sameBackground(cells[ink - 1].attr, blank))
+        --ink;
+    if (ink > s.inkEnd[row(y)]) s.inkEnd[row(y)] = static_cast<short>(ink);
+    markChanged(s, y, x, end);
 }
 
 // The window moves just enough to keep the cursor in it, as a console's
@@ -81,15 +89,13 @@ void followCursor(Screen& s) {
 }
 
 void scrollUp(Screen& s) {
-    const auto rest = static_cast<std::size_t>(Screen::kWidth * (Screen::kHeight - 1));
-    std::memmove(s.text.data(), s.text.data() + Screen::kWidth, rest);
-    std::memmove(s.wide.data(), s.wide.data() + Screen::kWidth, rest * sizeof(char32_t));
-    std::memmove(s.attrs.data(), s.attrs.data() + Screen::kWidth, rest * sizeof(WORD));
-    std::copy(s.rowFill.begin() + 1, s.rowFill.end(), s.rowFill.begin());
-    std::copy(s.rowUsed.begin() + 1, s.rowUsed.end(), s.rowUsed.begin());
+    keep(s, Screen::kHeight - 1);
+    std::copy(s.cells.begin() + Screen::kWidth, s.cells.end(), s.cells.begin());
+    std::copy(s.inkEnd.begin() + 1, s.inkEnd.end(), s.inkEnd.begin());
     std::copy(s.rowBlank.begin() + 1, s.rowBlank.end(), s.rowBlank.begin());
-    s.rowFill.back() = s.attribute;
-    s.usedRows = Screen::kHeight;
+    std::fill(s.cells.end() - Screen::kWidth, s.cells.end(), Cell{U' ', s.attribute});
+    s.inkEnd.back() = 0;
+    s.rowBlank.back() = s.attribute;
     markRowsChanged(s, 0, Screen::kHeight);
 }
 
@@ -103,24 +109,68 @@ void newLine(Screen& s) {
     followCursor(s);
 }
 
-void put(Screen& s, char32_t ch) {
-    const int x = s.cursorX;
-    const int y = s.cursorY;
-    const auto row = static_cast<std::size_t>(y);
-    const Cell cell{ch, s.attribute};
-    // An echo that rewrites what is there changes nothing.
-    if (s.rowFill[row] != Screen::kMixed || x >= s.rowUsed[row] || cellAt(s, x, y) != cell ||
-        s.text[at(x, y)] == kClearedText) {
-        writable(s, y, x);
-        store(s, at(x, y), cell);
-        written(s, y, x, x + 1);
-    }
-    ++s.cursorX;
+// The cursor has moved n cells along its row.
+void advance(Screen& s, int n) {
+    s.cursorX += n;
+    // The window follows the cursor through the run, and a window narrower
+    // than the run sees its last cell.
     if (s.cursorX == Screen::kWidth) {
         newLine(s);
     } else {
         followCursor(s);
     }
+}
+
+// n plain characters at the cursor, which they do not take past the row's
+// end.
+void writePlain(Screen& s, const char* plain, int n) {
+    const int x = s.cursorX;
+    const int y = s.cursorY;
+    keep(s, y);
+    splitWideAround(s, x, x + n, y);
+    Cell* cells = s.cells.data() + at(x, y);
+    for (int i = 0; i < n; ++i) cells[i] = Cell{static_cast<unsigned char>(plain[i]), s.attribute};
+    written(s, y, x, x + n);
+    advance(s, n);
+}
+
+// One character of one or two columns at the cursor.
+void put(Screen& s, char32_t ch, int width) {
+    if (width == 2 && s.cursorX == Screen::kWidth - 1) newLine(s);  // no room for both halves
+    const int x = s.cursorX;
+    const int y = s.cursorY;
+    keep(s, y);
+    splitWideAround(s, x, x + width, y);
+    Cell* cells = s.cells.data() + at(x, y);
+    cells[0] = Cell{ch, s.attribute};
+    if (width == 2) cells[1] = Cell{kWideTail, s.attribute};
+    written(s, y, x, x + width);
+    advance(s, width);
+}
+
+// A mark joins the character before the cursor (the end of the row above
+// after a wrap); with nothing before it, it is dropped.
+void joinMark(Screen& s, char32_t mark) {
+    int x = s.cursorX - 1;
+    int y = s.cursorY;
+    if (x < 0) {
+        if (y == 0) return;
+        x = Screen::kWidth - 1;
+        --y;
+    }
+    keep(s, y);
+    Cell* cell = &s.cells[at(x, y)];
+    if (cell->ch == kWideTail && x > 0) --cell, --x;
+    std::u32string text = cellText(s, *cell);
+    if (text.size() > kMostMarks) return;
+    text += mark;
+    auto found = std::find(s.clusters.begin(), s.clusters.end(), text);
+    if (found == s.clusters.end()) {
+        if (s.clusters.size() == kMostClusters) return;
+        found = s.clusters.insert(found, text);
+    }
+    cell->ch = kClusterBase + static_cast<char32_t>(found - s.clusters.begin());
+    written(s, y, x, x + 1);
 }
 
 void backspace(Screen& s) {
@@ -131,25 +181,6 @@ void backspace(Screen& s) {
         s.cursorX = Screen::kWidth - 1;
     }
     followCursor(s);
-}
-
-// n plain characters at the cursor, which they do not take past the row's
-// end.
-void writePlain(Screen& s, const char* plain, std::size_t n) {
-    const int x = s.cursorX;
-    writable(s, s.cursorY, x);
-    const std::size_t i = at(x, s.cursorY);
-    std::memcpy(s.text.data() + i, plain, n);
-    std::fill_n(s.attrs.data() + i, n, s.attribute);
-    written(s, s.cursorY, x, x + static_cast<int>(n));
-    s.cursorX += static_cast<int>(n);
-    // The window follows the cursor through the run, and a window narrower
-    // than the run sees its last cell.
-    if (s.cursorX == Screen::kWidth) {
-        newLine(s);
-    } else {
-        followCursor(s);
-    }
 }
 
 void control(Screen& s, char c) {
@@ -163,13 +194,13 @@ void control(Screen& s, char c) {
             break;
         case '\t':  // blanks to the next multiple of 8
             static_assert(Screen::kWidth % 8 == 0, "a tab stops at the row's end at the latest");
-            writePlain(s, "        ", static_cast<std::size_t>(8 - s.cursorX % 8));
+            writePlain(s, "        ", 8 - s.cursorX % 8);
             break;
         case '\b':
             backspace(s);
             break;
         default:  // other control bytes never reach the buffer raw
-            put(s, kReplacement);
+            put(s, kReplacement, 1);
             break;
     }
 }
@@ -199,7 +230,25 @@ char32_t decode(std::string_view text, std::size_t& consumed) {
     return kReplacement;
 }
 
+bool isPlain(char c) {
+    return static_cast<unsigned char>(c - 0x20) < 0x5F;  // 0x20 to 0x7E
+}
+
+template <std::size_t N>
+bool inRanges(const CodeRange (&ranges)[N], char32_t ch) {
+    const CodeRange* found =
+        std::upper_bound(std::begin(ranges), std::end(ranges), ch,
+                         [](char32_t c, const CodeRange& range) { return c < range.first; });
+    return found != std::begin(ranges) && ch <= (found - 1)->last;
+}
+
 }  // namespace
+
+int charWidth(char32_t ch) {
+    if (ch < 0x300) return 1;  // Latin letters and signs: the first mark is U+0300
+    if (inRanges(kZeroWidth, ch)) return 0;
+    return inRanges(kDoubleWidth, ch) ? 2 : 1;
+}
 
 Screen& screen() {
     static Screen theScreen;
@@ -224,7 +273,6 @@ void screenDrawn(Screen& s) {
     if (s.changedTop <= s.changedBottom) {
         const auto top = static_cast<std::ptrdiff_t>(s.changedTop);
         const auto end = static_cast<std::ptrdiff_t>(s.changedBottom) + 1;
-        std::fill(s.rowChanged.begin() + top, s.rowChanged.begin() + end, 0);
         std::fill(s.changedFrom.begin() + top, s.changedFrom.begin() + end, Screen::kWidth);
         std::fill(s.changedTo.begin() + top, s.changedTo.begin() + end, 0);
     }
@@ -233,36 +281,32 @@ void screenDrawn(Screen& s) {
 }
 
 Cell cellAt(const Screen& s, int x, int y) {
-    auto row = static_cast<std::size_t>(y);
-    int fill = s.rowFill[row];
-    if (fill != Screen::kMixed) return Cell{U' ', static_cast<WORD>(fill), true};
-    if (x >= s.rowUsed[row]) return Cell{U' ', s.rowBlank[row], true};
-    const std::size_t i = at(x, y);
-    const char t = s.text[i];
-    if (t == kClearedText) return Cell{U' ', s.attrs[i], true};
-    if (t == kWideText) return Cell{s.wide[i], s.attrs[i]};
-    return Cell{static_cast<unsigned char>(t), s.attrs[i]};
+    if (y >= s.usedRows) return Cell{U' ', s.blankAttr};
+    return s.cells[at(x, y)];
+}
+
+const Cell* rowCells(const Screen& s, int y) {
+    return y < s.usedRows ? s.cells.data() + at(0, y) : nullptr;
+}
+
+std::u32string cellText(const Screen& s, Cell cell) {
+    if (cell.ch == kWideTail) return U" ";
+    if (cell.ch >= kClusterBase) return s.clusters[cell.ch - kClusterBase];
+    return std::u32string(1, cell.ch);
 }
 
 void screenPutCell(Screen& s, int x, int y, Cell cell) {
-    writable(s, y, x);
-    store(s, at(x, y), cell);
+    keep(s, y);
+    s.cells[at(x, y)] = cell;
     written(s, y, x, x + 1);
 }
 
 namespace {
 // How many characters from the front of text, at most limit, are plain
-// ASCII. Looks at eight at a time: most of what the game writes is such
-// runs.
+// ASCII.
 std::size_t plainRun(std::string_view text, std::size_t limit) {
     std::size_t n = 0;
-    while (n + 8 <= limit) {
-        std::uint64_t eight;
-        std::memcpy(&eight, text.data() + n, sizeof eight);
-        if (!allPlainText(eight)) break;
-        n += 8;
-    }
-    while (n < limit && isPlainText(text[n])) ++n;
+    while (n < limit && isPlain(text[n])) ++n;
     return n;
 }
 }  // namespace
@@ -277,13 +321,12 @@ void screenWrite(Screen& s, std::string_view text) {
     }
     while (!text.empty()) {
         auto c = static_cast<unsigned char>(text[0]);
-        if (isPlainText(text[0])) {
+        if (isPlain(text[0])) {
             // A run of plain characters up to the row's end goes in at once.
-            const int x = s.cursorX;
             const std::size_t limit =
-                std::min(static_cast<std::size_t>(Screen::kWidth - x), text.size());
+                std::min(static_cast<std::size_t>(Screen::kWidth - s.cursorX), text.size());
             const std::size_t n = plainRun(text, limit);
-            writePlain(s, text.data(), n);
+            writePlain(s, text.data(), static_cast<int>(n));
             text.remove_prefix(n);
         } else if (c < 0x20) {
             control(s, static_cast<char>(c));
@@ -295,7 +338,13 @@ void screenWrite(Screen& s, std::string_view text) {
                 s.partial.assign(text.substr(0, used));
                 return;
             }
-            put(s, c == 0x7F ? kReplacement : ch);
+            if (c == 0x7F || (ch >= 0x80 && ch < 0xA0)) ch = kReplacement;
+            const int width = charWidth(ch);
+            if (width == 0) {
+                joinMark(s, ch);
+            } else {
+                put(s, ch, width);
+            }
             text.remove_prefix(used);
         }
     }
@@ -309,33 +358,29 @@ void screenSetCursor(Screen& s, int x, int y) {
 }
 
 void screenClear(Screen& s) {
-    // Below usedRows every row is blank in clearedAttr already.
-    const int rows = s.attribute == s.clearedAttr ? s.usedRows : Screen::kHeight;
-    if (rows > 0) {
-        std::fill(s.rowFill.begin(), s.rowFill.begin() + rows, s.attribute);
-        markRowsChanged(s, 0, rows);
-    }
+    // Below usedRows every row is blank in blankAttr already.
+    const int rows = s.attribute == s.blankAttr ? s.usedRows : Screen::kHeight;
+    if (rows > 0) markRowsChanged(s, 0, rows);
     s.usedRows = 0;
-    s.clearedAttr = s.attribute;
+    s.blankAttr = s.attribute;
     s.cursorX = 0;
     s.cursorY = 0;
     s.windowLeft = 0;
     s.windowTop = 0;
+    ++s.clears;
 }
 
 void screenFill(Screen& s, char32_t ch, WORD attr, int count) {
-    Cell cell{ch, attr, ch == U' '};
     for (int y = 0; y < Screen::kHeight && count > 0; ++y) {
-        int n = std::min(count, Screen::kWidth);
+        const int n = std::min(count, Screen::kWidth);
+        keep(s, y);
+        splitWideAround(s, 0, n, y);
+        std::fill_n(s.cells.begin() + static_cast<std::ptrdiff_t>(at(0, y)), n, Cell{ch, attr});
         if (ch == U' ' && n == Screen::kWidth) {
-            s.rowFill[static_cast<std::size_t>(y)] = attr;
-            s.usedRows = std::max(s.usedRows, y + 1);
-            markChanged(s, y);
-        } else {
-            writable(s, y, 0);
-            for (int x = 0; x < n; ++x) store(s, at(x, y), cell);
-            written(s, y, 0, n);
+            s.inkEnd[row(y)] = 0;
+            s.rowBlank[row(y)] = attr;
         }
+        written(s, y, 0, n);
         count -= n;
     }
 }

@@ -14,14 +14,18 @@
 
 using WORD = std::uint16_t;
 
+// A cell's character is a code point, or one of these, beyond Unicode:
+// the right half of a character two columns wide (its left half holds the
+// character)...
+constexpr char32_t kWideTail = 0x110000;
+// ...or a character with marks joined to it: Screen::clusters holds the
+// whole of it at ch - kClusterBase.
+constexpr char32_t kClusterBase = 0x200000;
+
 // One cell as the game sees it: a character and its attribute.
 struct Cell {
     char32_t ch = U' ';
     WORD attr = 0;
-    // Blanked by a clear, a fill or a scroll rather than written: such a
-    // cell shows only its background, so any blank of that background on
-    // the terminal already shows it.
-    bool cleared = false;
 };
 
 inline bool operator==(Cell a, Cell b) {
@@ -31,23 +35,9 @@ inline bool operator!=(Cell a, Cell b) {
     return !(a == b);
 }
 
-// How the buffer and the renderer hold a cell's character: one byte, the
-// character itself when it is plain ASCII (most are), else one of these.
-// Runs of cells then copy and compare eight to a word.
-constexpr char kWideText = 0;     // the character is in the wide plane
-constexpr char kClearedText = 1;  // a cleared blank
-inline bool isPlainText(char t) {
-    return static_cast<unsigned char>(t - 0x20) < 0x5F;  // 0x20 to 0x7E
-}
-// Whether all eight bytes of a word are plain text: none below 0x20, and
-// none above 0x7E (which sets a byte's high bit once 1 is added).
-inline bool allPlainText(std::uint64_t eight) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
-    const std::uint64_t below = (eight - kOnes * 0x20) & ~eight & kHighs;
-    const std::uint64_t above = ((eight + kOnes) | eight) & kHighs;
-    return (below | above) == 0;
-}
+// The columns a character takes on a terminal: 0 for a mark that joins
+// the character before it, 2 for a wide one (CJK, most emoji), else 1.
+int charWidth(char32_t ch);
 
 struct Screen {
     // A console buffer is wider than its window and a few hundred rows
@@ -58,31 +48,23 @@ struct Screen {
     static constexpr int kWidth = 120;
     static constexpr int kHeight = 300;
 
-    // Rows are stored lazily: a row whose fill is not kMixed holds only
-    // blanks in that attribute and its cells are not materialised, so a
-    // clear costs a pass over the rows, not over every cell.
-    static constexpr int kMixed = -1;
-
-    // The cells, row after row, in three planes: the character as one
-    // byte (see isPlainText), the character where that byte is kWideText,
-    // and the attribute.
-    std::vector<char> text = std::vector<char>(kWidth * kHeight, ' ');
-    std::vector<char32_t> wide = std::vector<char32_t>(kWidth * kHeight, U' ');
-    std::vector<WORD> attrs = std::vector<WORD>(kWidth * kHeight, 0);
-    std::vector<int> rowFill = std::vector<int>(kHeight, 0);
-    // Of a materialised row, the end of what was written into it: from
-    // rowUsed on it holds only blanks of rowBlank, the fill it was given,
-    // and those cells are not kept (cellAt gives them).
-    std::vector<short> rowUsed = std::vector<short>(kHeight, 0);
-    std::vector<WORD> rowBlank = std::vector<WORD>(kHeight, 0);
-    // Every row from usedRows on is lazily blank in clearedAttr, so a
-    // clear in that attribute need only look at the rows above.
+    // The cells, row after row. Rows from usedRows on are not kept: they
+    // are all blanks of blankAttr (a clear touches only the rows above).
+    std::vector<Cell> cells = std::vector<Cell>(kWidth * kHeight);
     int usedRows = 0;
-    WORD clearedAttr = 0;
-    // What changed since the backend last drew, which it resets: the rows,
-    // each row's changed columns [changedFrom, changedTo), and the first
-    // and last changed row.
-    std::vector<unsigned char> rowChanged = std::vector<unsigned char>(kHeight, 1);
+    WORD blankAttr = 0;
+    // Per kept row: from column inkEnd on, every cell is a blank with the
+    // background of rowBlank (a bound: it may be larger). Lets a backend
+    // skip the long blank ends of rows.
+    std::vector<short> inkEnd = std::vector<short>(kHeight, 0);
+    std::vector<WORD> rowBlank = std::vector<WORD>(kHeight, 0);
+    // Characters with joined marks (the player's é typed as e and an
+    // accent), each kept once.
+    std::vector<std::u32string> clusters;
+
+    // What changed since the backend last drew, which it resets: per row
+    // the columns [changedFrom, changedTo), none when from >= to, and the
+    // first and last changed rows.
     std::vector<short> changedFrom = std::vector<short>(kHeight, 0);
     std::vector<short> changedTo = std::vector<short>(kHeight, kWidth);
     int changedTop = 0;
@@ -94,6 +76,9 @@ struct Screen {
     // The start of a UTF-8 character whose last bytes have not come yet
     // (a key echoed byte by byte).
     std::string partial;
+    // Clears so far: a backend that prints whole screens in lines starts
+    // a new one after each.
+    unsigned clears = 0;
 
     // The window: the part of the buffer the player's terminal shows.
     int windowLeft = 0;
@@ -109,19 +94,28 @@ Screen& screen();
 void resetScreen(Screen& s);
 
 // The rows of a window `rows` tall that a backend looks at, counted from
-// the window's top: every row after a window move, else those from the
-// first to the last that changed (first > last when none did).
+// the window's top: every row when asked to, else those from the first to
+// the last that changed (first > last when none did).
 struct RowSpan {
     int first;
     int last;
 };
 RowSpan rowsToDraw(const Screen& s, int rows, bool everything);
+inline bool rowChanged(const Screen& s, int y) {
+    return s.changedFrom[static_cast<std::size_t>(y)] < s.changedTo[static_cast<std::size_t>(y)];
+}
 
 // Forgets what changed: the backend has drawn it.
 void screenDrawn(Screen& s);
 
 // The cell at (x, y); both must be inside the buffer.
 Cell cellAt(const Screen& s, int x, int y);
+// The first cell of row y, when the row is kept; null when it is all
+// blanks of s.blankAttr.
+const Cell* rowCells(const Screen& s, int y);
+// The code points a cell shows: its character with any joined marks (a
+// blank for the right half of a wide character).
+std::u32string cellText(const Screen& s, Cell cell);
 // Puts a cell at (x, y) as it is, as if written there, without moving the
 // cursor; both must be inside the buffer.
 void screenPutCell(Screen& s, int x, int y, Cell cell);
@@ -132,7 +126,10 @@ void screenPutCell(Screen& s, int x, int y, Cell cell);
 // cell (to the end of the row above from column 0). A line reaching the
 // right edge wraps; a write below the last row scrolls the buffer up. Text
 // is UTF-8, and a character may come split over several writes; a byte
-// that is not part of a valid sequence shows as U+FFFD.
+// that is not part of a valid sequence shows as U+FFFD. A wide character
+// takes two cells (wrapping first when only one is left in the row), a
+// mark joins the cell before the cursor, and a character written over
+// half of a wide one blanks its other half, as terminals do.
 void screenWrite(Screen& s, std::string_view text);
 // Moves the cursor; a cell outside the buffer leaves it where it was.
 void screenSetCursor(Screen& s, int x, int y);

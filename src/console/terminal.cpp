@@ -6,12 +6,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "console/screen.h"
+#include "console/terminfo.h"
 
 namespace {
 
@@ -32,6 +35,11 @@ volatile std::sig_atomic_t terminalTaken = 0;
 // the end, and the last screen would vanish with the alternate screen
 // before anyone could read it; it stays on the terminal instead.
 volatile std::sig_atomic_t onAlternateScreen = 0;
+// What every ending sends, from the terminal's own description: default
+// colours, cursor shown, wrap on, and the shell's screen back. Kept ready
+// for the handlers, which cannot build it.
+char endingBytes[512];
+volatile std::size_t endingLength = 0;
 // Set by the handlers and acted on outside them, at the next draw.
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -64,8 +72,7 @@ void giveTerminalBack() {
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, &old);
-    if (outputIsTty) writeAll(kDefaultModes.data(), kDefaultModes.size());
-    if (onAlternateScreen) writeAll(kLeaveAlternateScreen.data(), kLeaveAlternateScreen.size());
+    if (outputIsTty) writeAll(endingBytes, endingLength);
     if (haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
@@ -133,15 +140,40 @@ int waitAfterDraw(struct pollfd* fds, nfds_t count, const struct timespec* left)
 }
 
 bool tooSmall(const TerminalView& view) {
-    return view.cols < kMinTerminalCols || view.rows < kMinTerminalRows;
+    return tooSmallForTheGame(view.cols, view.rows);
+}
+
+// Whether the tty turns '\n' into CR LF on its way out.
+bool newlineReturns() {
+    struct termios modes {};
+    if (tcgetattr(STDOUT_FILENO, &modes) != 0) return false;
+    return (modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR);
+}
+
+// NO_COLOR set and not empty asks every program for no colour at all.
+bool noColorWanted() {
+    const char* value = std::getenv("NO_COLOR");
+    return value != nullptr && *value != '\0';
 }
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform()
+TerminalPlatform::TerminalPlatform(bool plainLines)
     : outputTerminal_(isatty(STDOUT_FILENO) == 1), inputTerminal_(isatty(STDIN_FILENO) == 1) {
-    outputIsTty = outputTerminal_;
-    onAlternateScreen = outputTerminal_ && inputTerminal_;
+    TermCaps& caps = view_.caps;
+    if (outputTerminal_) {
+        lines_ = !readTermCaps(std::getenv("TERM"), caps) || plainLines;
+        if (noColorWanted()) caps.colors = 0;
+        caps.newlineReturns = newlineReturns();
+    }
+    outputIsTty = outputTerminal_ && !lines_;
+    onAlternateScreen = outputIsTty && inputTerminal_ && !caps.enterAlternate.empty();
+    if (outputIsTty) {
+        std::string ending = defaultModes(caps);
+        if (onAlternateScreen) ending += caps.leaveAlternate;
+        endingLength = std::min(ending.size(), sizeof endingBytes);
+        std::memcpy(endingBytes, ending.data(), endingLength);
+    }
     // Handlers first: a signal that comes while the modes are changed must
     // already find a way to give them back.
     for (int sig : kEndingSignals) installHandler(sig, onEnd);
@@ -157,11 +189,13 @@ TerminalPlatform::TerminalPlatform()
         gameModes.c_cc[VMIN] = 1;  // a read returns as soon as one key is there
         gameModes.c_cc[VTIME] = 0;
         haveModes = 1;
+        // An editor's shell buffer shows the typing itself, with the echo off.
+        lineView_.echo = (savedModes.c_lflag & ECHO) != 0;
     }
     takeTerminal();
     if (outputTerminal_) {
         readSize();
-        waitForRoom();
+        if (!lines_) waitForRoom();
     } else if (inputTerminal_) {
         // The player's typing is echoed where the player sees it, not into
         // the redirected output. No terminal to open: no echo.
@@ -178,12 +212,13 @@ TerminalSize TerminalPlatform::terminalSize() const {
 }
 
 void TerminalPlatform::takeTerminal() {
-    if (!haveModes && !outputTerminal_) return;
+    if (!haveModes && !outputIsTty) return;
     terminalTaken = 1;
     if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
-    if (!outputTerminal_) return;
-    if (onAlternateScreen) writeAll(kEnterAlternateScreen.data(), kEnterAlternateScreen.size());
-    writeAll(kNoWrap.data(), kNoWrap.size());
+    if (!outputIsTty) return;
+    std::string start = view_.caps.wrapOff;
+    if (onAlternateScreen) start = view_.caps.enterAlternate + start;
+    writeAll(start.data(), start.size());
 }
 
 void TerminalPlatform::readSize() {
@@ -227,12 +262,12 @@ void TerminalPlatform::restore() {
     echoTerminal_ = -1;
     // What was written last reaches the terminal (and, on the shell's own
     // screen, stays there).
-    draw();
+    draw(Settle::End);
     giveTerminalBack();
     haveModes = 0;
 }
 
-void TerminalPlatform::draw() {
+void TerminalPlatform::draw(Settle settle, bool show) {
     if (!pending_.empty()) {
         writeAll(pending_.data(), pending_.size());
         pending_.clear();
@@ -241,16 +276,28 @@ void TerminalPlatform::draw() {
         continued = 0;
         // Back from Ctrl-Z: our modes and screen again, drawn whole.
         takeTerminal();
-        if (outputTerminal_) readSize();
+        if (outputIsTty) readSize();
         resized = 0;
+        frame_.clear();
+        if (lines_) repeatOpenLine(lineView_, frame_);
+        writeAll(frame_.data(), frame_.size());
     }
     if (resized) {
         resized = 0;
-        readSize();
+        if (outputIsTty) readSize();
     }
-    if (!outputTerminal_) return;
+    if (!outputTerminal_ || !show) return;
     frame_.clear();
-    renderScreen(screen(), view_, frame_);
+    if (lines_) {
+        renderLines(screen(), lineView_, frame_, settle);
+        if (!view_.caps.newlineReturns) {
+            for (std::size_t at = frame_.find('\n'); at != std::string::npos;
+                 at = frame_.find('\n', at + 2))
+                frame_.insert(at, 1, '\r');
+        }
+    } else {
+        renderScreen(screen(), view_, frame_);
+    }
     // A stop and continue while the frame is written (Ctrl-Z and `fg`) ends
     // it: the terminal was given back in between, so the rest would land on
     // the shell's screen, and the next draw repaints it all.
@@ -333,7 +380,9 @@ void TerminalPlatform::sleepMs(int ms) {
         deadline.tv_nsec -= 1000000000L;
     }
     for (;;) {
-        draw();
+        // In lines, a short wait (an animation's frame, a count-up's step)
+        // is no moment to write the screen down.
+        draw(Settle::Wait, !lines_ || ms >= 1000);
         struct timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
         struct timespec left {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/ansi.h"
+#include "console/lines.h"
 #include "console/platform.h"
 
 class TerminalPlatform : public Platform {
@@ -14,7 +15,10 @@ class TerminalPlatform : public Platform {
     // modes, switches keyboard echo and line editing off (signals stay on)
     // and plays on the alternate screen. In a terminal too small for the
     // game it shows a notice and waits until the terminal is enlarged.
-    TerminalPlatform();
+    // What the terminal can do comes from its terminfo description; one
+    // that cannot place its cursor (or plainLines) gets the screens as
+    // plain lines.
+    explicit TerminalPlatform(bool plainLines = false);
     // Gives the terminal back as it was.
     ~TerminalPlatform() override;
     TerminalPlatform(const TerminalPlatform&) = delete;
@@ -34,8 +38,9 @@ class TerminalPlatform : public Platform {
 
   private:
     // Brings the terminal up to date with the console buffer, after
-    // taking the terminal back or resizing when a signal asked for it.
-    void draw();
+    // taking the terminal back or resizing when a signal asked for it. In
+    // lines, a settle that is not shown changes nothing on the terminal.
+    void draw(Settle settle = Settle::Read, bool show = true);
     void restore();
     void takeTerminal();
     void readSize();
@@ -44,6 +49,8 @@ class TerminalPlatform : public Platform {
 
     bool outputTerminal_;
     bool inputTerminal_;
+    bool lines_ = false;  // the screens go out as plain lines
+    LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;
     TerminalView view_;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "console/ansi.h"
+#include "console/notice.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr char kKillLine = 0x15;    // Ctrl-U: the line editor empties the line
 constexpr WORD kNoticeAttribute = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
 // A cell that never matches a real one: everything is drawn.
-constexpr Cell kUnknown{0xFFFFFFFF, 0xFFFF};
+constexpr CHAR_INFO kUnknown{{0xFFFF}, 0xFFFF};
 
 // What the control handler needs to give the console back; it runs on a
 // thread of its own, so it finds everything here.
@@ -76,6 +76,31 @@ CHAR_INFO toCharInfo(Cell c) {
     return info;
 }
 
+// A cell of our buffer as the console takes it: a wide character fills
+// two cells, marked as its leading and trailing halves; a character with
+// joined marks shows its base (the console has no room for the marks).
+CHAR_INFO consoleCell(const Screen& s, const Cell* row, int x, int limit) {
+    Cell c = row ? row[x] : Cell{U' ', s.blankAttr};
+    if (c.ch >= kClusterBase) c.ch = cellText(s, c)[0];
+    if (c.ch == kWideTail) {
+        if (x == 0) return toCharInfo(Cell{U' ', c.attr});  // its left half is off the window
+        CHAR_INFO info = consoleCell(s, row, x - 1, limit);
+        info.Attributes = static_cast<WORD>((info.Attributes & ~COMMON_LVB_LEADING_BYTE) |
+                                            COMMON_LVB_TRAILING_BYTE);
+        return info;
+    }
+    const bool wide = row && x + 1 < Screen::kWidth && row[x + 1].ch == kWideTail;
+    if (!wide) return toCharInfo(c);
+    if (x + 1 >= limit) return toCharInfo(Cell{U' ', c.attr});  // its right half is off the window
+    CHAR_INFO info = toCharInfo(c);
+    info.Attributes |= COMMON_LVB_LEADING_BYTE;
+    return info;
+}
+
+bool sameCell(const CHAR_INFO& a, const CHAR_INFO& b) {
+    return a.Char.UnicodeChar == b.Char.UnicodeChar && a.Attributes == b.Attributes;
+}
+
 bool isModifier(WORD vk) {
     switch (vk) {
         case VK_SHIFT:
@@ -112,13 +137,14 @@ std::string_view keySequence(WORD vk) {
 }
 
 // Cells of the row r of the console, as the game's window has them.
-Cell wanted(const Screen& s, int c, int r) {
+CHAR_INFO wanted(const Screen& s, int c, int r) {
     int x = s.windowLeft + c;
     int y = s.windowTop + r;
     // Beyond the buffer's edge the console shows black.
     if (c >= s.windowCols || r >= s.windowRows || x >= Screen::kWidth || y >= Screen::kHeight)
-        return Cell{U' ', 0};
-    return cellAt(s, x, y);
+        return toCharInfo(Cell{U' ', 0});
+    const Cell* row = rowCells(s, y);
+    return consoleCell(s, row, x, s.windowLeft + s.windowCols);
 }
 
 void renderNotice(ConsoleView& view, ConsoleFrame& frame) {
@@ -175,19 +201,21 @@ void renderConsole(Screen& s, ConsoleView& view, ConsoleFrame& frame) {
         int y = s.windowTop + r;
         bool inBuffer = r < s.windowRows && y < Screen::kHeight;
         std::size_t row = static_cast<std::size_t>(y);
-        if (!everything && (!inBuffer || !s.rowChanged[row])) continue;
+        if (!everything && (!inBuffer || !rowChanged(s, y))) continue;
         int from = 0, to = view.cols;
-        if (!everything && s.rowFill[row] == Screen::kMixed) {
-            from = std::clamp(s.changedFrom[row] - s.windowLeft, 0, cols);
-            to = std::clamp(s.changedTo[row] - s.windowLeft, 0, cols);
+        if (!everything) {
+            // One more on each side: a wide character changed in one half
+            // changes the other.
+            from = std::clamp(s.changedFrom[row] - s.windowLeft - 1, 0, cols);
+            to = std::clamp(s.changedTo[row] - s.windowLeft + 1, 0, cols);
         }
-        Cell* shownRow = view.shown.data() + static_cast<std::size_t>(r * view.cols);
+        CHAR_INFO* shownRow = view.shown.data() + static_cast<std::size_t>(r * view.cols);
         // Each run of cells that differ becomes one write; cells that the
         // console already shows are left alone.
         ConsoleRun* run = nullptr;
         for (int c = from; c < to; ++c) {
-            Cell want = wanted(s, c, r);
-            if (shownRow[c] == want) {
+            CHAR_INFO want = wanted(s, c, r);
+            if (sameCell(shownRow[c], want)) {
                 run = nullptr;
                 continue;
             }
@@ -195,7 +223,7 @@ void renderConsole(Screen& s, ConsoleView& view, ConsoleFrame& frame) {
                 frame.runs.push_back(ConsoleRun{c, r, {}});
                 run = &frame.runs.back();
             }
-            run->cells.push_back(toCharInfo(want));
+            run->cells.push_back(want);
             shownRow[c] = want;
         }
     }
@@ -240,7 +268,23 @@ KeyBytes translateKey(const KEY_EVENT_RECORD& key, wchar_t& highSurrogate) {
     return result;
 }
 
-WindowsConsolePlatform::WindowsConsolePlatform()
+namespace {
+// UTF-8 text to a console, through its processed output ('\n' takes the
+// cursor to column 0 of the next line, '\b' steps back).
+void writeConsoleText(HANDLE console, std::string_view bytes) {
+    if (console == INVALID_HANDLE_VALUE || bytes.empty()) return;
+    int length =
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (length <= 0) return;
+    std::wstring text(static_cast<std::size_t>(length), L' ');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                        length);
+    DWORD written = 0;
+    WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+}  // namespace
+
+WindowsConsolePlatform::WindowsConsolePlatform(bool plainLines)
     : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
     DWORD mode = 0;
     inputConsole_ = in_ != INVALID_HANDLE_VALUE && GetConsoleMode(in_, &mode);
@@ -256,7 +300,10 @@ WindowsConsolePlatform::WindowsConsolePlatform()
         found.attribute = info.wAttributes;
         found.haveAttribute = true;
     }
-    if (outputConsole_) {
+    // In lines the game writes on the player's own screen buffer, as a
+    // screen reader reads it.
+    lines_ = plainLines && outputConsole_;
+    if (outputConsole_ && !lines_) {
         ours_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
@@ -274,8 +321,12 @@ WindowsConsolePlatform::WindowsConsolePlatform()
                                           ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT)) |
                      ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
         SetConsoleMode(in_, game);
+        lineView_.echo = (found.inMode & ENABLE_ECHO_INPUT) != 0;
     }
-    if (outputConsole_) {
+    if (lines_) {
+        forgetConsoleView(view_, info.srWindow.Right - info.srWindow.Left + 1,
+                          info.srWindow.Bottom - info.srWindow.Top + 1);
+    } else if (outputConsole_) {
         SetConsoleActiveScreenBuffer(ours_);
         readSize();
         waitForRoom();
@@ -340,6 +391,7 @@ void WindowsConsolePlatform::waitForRoom() {
 void WindowsConsolePlatform::restore() {
     if (restored_) return;
     restored_ = true;
+    if (lines_) draw(Settle::End);
     std::fflush(stdout);
     giveConsoleBack();
     SetConsoleCtrlHandler(onControl, FALSE);
@@ -349,9 +401,16 @@ void WindowsConsolePlatform::restore() {
     echoConsole_ = INVALID_HANDLE_VALUE;
 }
 
-void WindowsConsolePlatform::draw() {
+void WindowsConsolePlatform::draw(Settle settle, bool show) {
     if (!outputConsole_) {
         std::fflush(stdout);
+        return;
+    }
+    if (lines_) {
+        if (!show) return;
+        std::string text;
+        renderLines(screen(), lineView_, text, settle);
+        writeConsoleText(out_, text);
         return;
     }
     if (resized_) {
@@ -481,20 +540,13 @@ int WindowsConsolePlatform::readByteWithin(int ms) {
 }
 
 void WindowsConsolePlatform::echo(std::string_view bytes) {
-    if (echoConsole_ == INVALID_HANDLE_VALUE || bytes.empty()) return;
-    int length =
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (length <= 0) return;
-    std::wstring text(static_cast<std::size_t>(length), L' ');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                        length);
-    DWORD written = 0;
-    // The console's processed output takes '\n' to column 0 of the next line.
-    WriteConsoleW(echoConsole_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    writeConsoleText(echoConsole_, bytes);
 }
 
 void WindowsConsolePlatform::sleepMs(int ms) {
-    draw();
+    // In lines, a short wait (an animation's frame, a count-up's step) is
+    // no moment to write the screen down.
+    draw(Settle::Wait, !lines_ || ms >= 1000);
     if (!inputConsole_ || !outputConsole_) {
         Sleep(static_cast<DWORD>(std::max(ms, 0)));
         return;
@@ -509,7 +561,8 @@ void WindowsConsolePlatform::sleepMs(int ms) {
             Sleep(static_cast<DWORD>(deadline - now));
             break;
         }
-        if (takeConsoleInput(static_cast<DWORD>(deadline - now)) && resized_) draw();
+        if (takeConsoleInput(static_cast<DWORD>(deadline - now)) && resized_)
+            draw(Settle::Wait, !lines_);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console/lines.h"
 #include "console/platform.h"
 #include "console/screen.h"
 
@@ -23,9 +24,9 @@
 struct ConsoleView {
     int cols = 0;  // the console window's size, which our buffer takes
     int rows = 0;
-    bool valid = false;       // false: nothing is known, draw everything
-    std::vector<Cell> shown;  // rows * cols cells
-    int windowLeft = 0;       // the buffer cell shown at the top left
+    bool valid = false;            // false: nothing is known, draw everything
+    std::vector<CHAR_INFO> shown;  // rows * cols cells, as the console took them
+    int windowLeft = 0;            // the buffer cell shown at the top left
     int windowTop = 0;
     bool notice = false;  // the too-small notice is up
 };
@@ -76,7 +77,7 @@ class WindowsConsolePlatform : public Platform {
     // gives it all back on Ctrl-C, Ctrl-Break or the window closing. In a
     // window too small for the game it shows a notice and waits until the
     // window is enlarged.
-    WindowsConsolePlatform();
+    explicit WindowsConsolePlatform(bool plainLines = false);
     // Gives the console back as it was.
     ~WindowsConsolePlatform() override;
     WindowsConsolePlatform(const WindowsConsolePlatform&) = delete;
@@ -98,8 +99,9 @@ class WindowsConsolePlatform : public Platform {
 
   private:
     // Brings the console up to date with the console buffer, after taking
-    // the new window size when the player resized it.
-    void draw();
+    // the new window size when the player resized it. In lines, a settle
+    // that is not shown writes nothing.
+    void draw(Settle settle = Settle::Read, bool show = true);
     void restore();
     void readSize();
     void waitForRoom();
@@ -121,6 +123,8 @@ class WindowsConsolePlatform : public Platform {
     HANDLE echoConsole_ = INVALID_HANDLE_VALUE;  // the console, when output goes elsewhere
     bool outputConsole_;
     bool inputConsole_;
+    bool lines_ = false;  // the screens go out as plain lines, on the player's own buffer
+    LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;
     bool resized_ = false;

@@ -91,7 +91,6 @@ void ThirtyDayGame(benchmark::State& state) {
     Sent days;
     for (auto _ : state) {
         DayCountingPlatform p(keys, clock);
-        p.view.countCells = true;
         installPlatform(p);
         try {
             benchmark::DoNotOptimize(runProgram());

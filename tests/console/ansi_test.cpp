@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scripted_platform.h"
 #include "support/vt_screen.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct Rig {
     Rig(int cols, int rows) : term(rows, cols) {
         resetScreen(s);
         screenResizeWindow(s, cols, rows);
+        view.caps = xtermCaps();
         forgetView(view, cols, rows);
     }
     void draw() {
@@ -151,7 +153,8 @@ TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
         EXPECT_EQ(r.last.find('\x9b'), std::string::npos) << draw;
         for (std::size_t at = r.last.find('\x1b'); at != std::string::npos;
              at = r.last.find('\x1b', at + 1))
-            EXPECT_EQ(r.last[at + 1], '[') << draw << ": ESC that starts no sequence of ours at " << at;
+            EXPECT_EQ(r.last[at + 1], '[')
+                << draw << ": ESC that starts no sequence of ours at " << at;
     };
     r.draw();
     sentNoControl("first draw");
@@ -175,9 +178,7 @@ TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
 // blanks, repeat one letter in a new colour where it was, and come in
 // colours with backgrounds, as the game's do.
 TEST(Renderer, TerminalShowsWhatWasWrittenThroughRandomDrawsAndClears) {
-    const struct {
-        int cols, rows;
-    } sizes[] = {{80, 24}, {200, 60}};
+    const struct { int cols, rows; } sizes[] = {{80, 24}, {200, 60}};
     const char* const letters[] = {"a", "b", " ", " ", " ", "Z", "~", "\xC3\xA9", "\xE2\x82\xAC"};
     const WORD colours[] = {0x07, 0x0E, 0x0F, 0x0B, 0x1F, 0x4E, 0x70, 0x00, 0x0C, 0x2A};
     for (const auto& size : sizes) {
@@ -196,9 +197,11 @@ TEST(Renderer, TerminalShowsWhatWasWrittenThroughRandomDrawsAndClears) {
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < width; ++x) {
                     const Expected& e = grid[static_cast<std::size_t>(y * width + x)];
-                    ASSERT_EQ(r.term.text(x, y, 1), e.text) << "step " << step << " at " << x << "," << y;
-                    ASSERT_EQ(r.term.bg(x, y), e.attr >> 4) << "step " << step << " at " << x << "," << y;
-                    if (!e.cleared) {
+                    ASSERT_EQ(r.term.text(x, y, 1), e.text)
+                        << "step " << step << " at " << x << "," << y;
+                    ASSERT_EQ(r.term.bg(x, y), e.attr >> 4)
+                        << "step " << step << " at " << x << "," << y;
+                    if (e.text != " ") {  // a blank shows no foreground
                         ASSERT_EQ(r.term.fg(x, y), e.attr & 0x0F)
                             << "step " << step << " at " << x << "," << y;
                     }

@@ -186,13 +186,13 @@ TEST(ScreenWindow, ResizeKeepsTheCursorInViewAndGrowingShowsWhatIsAbove) {
 
 TEST(ScreenBuffer, MarksTheRowsItChanges) {
     Screen s = freshScreen();
-    std::fill(s.rowChanged.begin(), s.rowChanged.end(), 0);
+    screenDrawn(s);
     screenSetCursor(s, 3, 7);
-    EXPECT_EQ(s.rowChanged[7], 0) << "a cursor move changes no cell";
+    EXPECT_FALSE(rowChanged(s, 7)) << "a cursor move changes no cell";
     screenWrite(s, "hi\nthere");
-    EXPECT_EQ(s.rowChanged[7], 1);
-    EXPECT_EQ(s.rowChanged[8], 1);
-    EXPECT_EQ(s.rowChanged[9], 0);
+    EXPECT_TRUE(rowChanged(s, 7));
+    EXPECT_TRUE(rowChanged(s, 8));
+    EXPECT_FALSE(rowChanged(s, 9));
 }
 
 }  // namespace

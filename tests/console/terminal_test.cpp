@@ -168,6 +168,10 @@ void start(Pty& t, int cols, int rows, const std::function<void()>& body) {
             markFd = marks[1];
             orderFd = orders[0];
             handlersReport = marks[1];
+            // The terminal the cases read back: an xterm with 256 colours,
+            // whatever the environment the tests run in says.
+            setenv("TERM", "xterm-256color", 1);
+            unsetenv("NO_COLOR");
             body();
             _exit(0);
         }

@@ -333,8 +333,9 @@ TEST_F(Terminal, CtrlCEndsTheGameWithTheTerminalRestored) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), SIGINT);
     EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
-    // Default colours and a visible cursor for whatever comes next.
-    EXPECT_NE(g.output.rfind("\x1b[0m"), std::string::npos);
+    // Default colours (xterm's sgr0) and a visible cursor for whatever
+    // comes next.
+    EXPECT_NE(g.output.rfind("\x1b[m"), std::string::npos);
     EXPECT_TRUE(waitUntil(
         g, [&] { return g.screen.cursorCol() == 0; }, kStep));
 }

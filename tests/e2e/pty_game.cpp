@@ -48,6 +48,9 @@ void setCloseOnExec(int fd) {
 // to faketime means the same instant on every machine.
 [[noreturn]] void execGame(const std::string& fakeTime, const Launcher& launcher) {
     setenv("TZ", "UTC", 1);
+    // The terminal the tests read back, unless a test names another.
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("NO_COLOR");
     for (const std::string& setting : launcher.environment) putenv(strdup(setting.c_str()));
     std::string time = fakeTime;
     if (launcher.frozenClock) {

@@ -59,5 +59,6 @@ FuzzOutcome playFuzzGame(const FuzzGame& game, long long waitBudget) {
     }
     outcome.unread = platform.unread().size();
     outcome.output = std::move(platform.output);
+    outcome.text = std::move(platform.text);
     return outcome;
 }

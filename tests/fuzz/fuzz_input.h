@@ -29,6 +29,7 @@ struct FuzzOutcome {
     int status = -1;         // the program's exit status, or kOutOfWaits
     std::size_t unread = 0;  // keys never taken
     std::string output;      // every byte written
+    std::string text;        // the game's text in program order, without terminal controls
 };
 
 FuzzGame decodeFuzzInput(const std::uint8_t* data, std::size_t size);

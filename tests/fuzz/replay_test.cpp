@@ -92,7 +92,7 @@ TEST(FuzzCorpus, EverySeedIsAWholeGame) {
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.unread, 0u);
         for (const std::string& text : seed.shown)
-            EXPECT_NE(outcome.output.find(text), std::string::npos) << text;
+            EXPECT_NE(outcome.text.find(text), std::string::npos) << text;
     }
 }
 

@@ -74,7 +74,7 @@ std::pair<int, int> columnSpan(VtScreen& screen, int top, int count) {
 // Every cell written on a row, blanks included, up to column `width`.
 void expectRowColour(VtScreen& screen, int row, int width, int colour) {
     for (int c = 0; c < width; ++c)
-        ASSERT_EQ(screen.fg(c, row), colour) << "row " << row << " column " << c;
+        ASSERT_EQ(writtenFg(screen, c, row), colour) << "row " << row << " column " << c;
 }
 
 TEST(EndingVerdict, GoalTestIsExactInCents) {

@@ -221,6 +221,7 @@ TEST(OpeningScreens, RequestFigurePartsKeepToTheirPlaces) {
 
 TEST(OpeningScreens, EveryLoadingFrameFollowsItsTableRow) {
     Session s;
+    s.platform.keepWindows = true;
     s.run(showOpeningScreens);
     const std::string& out = s.platform.output;
     ASSERT_EQ(s.platform.events.size(), kExpectedFrames.size() + 1);
@@ -244,21 +245,22 @@ TEST(OpeningScreens, EveryLoadingFrameFollowsItsTableRow) {
                 EXPECT_EQ(screen.row(r), title[r]) << "title row " << r;
         }
         EXPECT_EQ(screen.row(38), std::string(40, ' ') + "is loading...");
-        EXPECT_EQ(screen.fg(40, 38), 15);
-        EXPECT_EQ(screen.fg(77, 38), 15);
+        EXPECT_EQ(writtenFg(screen, 40, 38, &wait), 15);
+        EXPECT_EQ(writtenFg(screen, 77, 38, &wait), 15);
 
         const int count = static_cast<int>(want.status.size());
         for (int i = 0; i < count; ++i) {
             const Status& line = want.status[i];
             EXPECT_EQ(screen.row(39 + i), std::string(line.blanks, ' ') + line.text);
-            EXPECT_EQ(screen.fg(line.blanks, 39 + i), line.color) << "status " << i;
-            EXPECT_EQ(screen.fg(77, 39 + i), line.color) << "padding of status " << i;
+            EXPECT_EQ(writtenFg(screen, line.blanks, 39 + i, &wait), line.color) << "status " << i;
+            EXPECT_EQ(writtenFg(screen, 77, 39 + i, &wait), line.color)
+                << "padding of status " << i;
         }
         const int lastColor = want.status.back().color;
         for (int r = 39 + count; r < kFrameRows; ++r) {
             EXPECT_EQ(screen.row(r), "");
-            EXPECT_EQ(screen.fg(0, r), lastColor) << "blank row " << r;
-            EXPECT_EQ(screen.fg(77, r), lastColor) << "blank row " << r;
+            EXPECT_EQ(writtenFg(screen, 0, r, &wait), lastColor) << "blank row " << r;
+            EXPECT_EQ(writtenFg(screen, 77, r, &wait), lastColor) << "blank row " << r;
         }
         for (int r = kFrameRows; r < 60; ++r) EXPECT_EQ(screen.row(r), "") << "row " << r;
         EXPECT_EQ(screen.cursorCol(), 0);

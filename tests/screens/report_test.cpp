@@ -125,12 +125,13 @@ TEST_F(ShopPanel, DrawsTheSignBoardCounterAndQuogUnderTheReport) {
     // The name and the prices stand out in yellow on the white board.
     for (int col = 0; col <= 32; ++col) {
         bool name = col >= 4 && col <= 20;  // six blanks, then the name
-        EXPECT_EQ(screen.fg(col, 12), name ? 14 : 15) << "sign name row, column " << col;
+        EXPECT_EQ(writtenFg(screen, col, 12), name ? 14 : 15) << "sign name row, column " << col;
     }
     for (int r = 14; r <= 16; ++r) {
-        EXPECT_EQ(screen.fg(0, r), 15);
-        for (int col : {2, 8, 16, 17, 20}) EXPECT_EQ(screen.fg(col, r), 14) << col << "," << r;
-        EXPECT_EQ(screen.fg(32, r), 15);
+        EXPECT_EQ(writtenFg(screen, 0, r), 15);
+        for (int col : {2, 8, 16, 17, 20})
+            EXPECT_EQ(writtenFg(screen, col, r), 14) << col << "," << r;
+        EXPECT_EQ(writtenFg(screen, 32, r), 15);
     }
     // Counter, greeting and Quog are all bright white.
     for (int r = 17; r <= 22; ++r)

@@ -48,9 +48,11 @@ void runSalesScreen(Session& s, GameState& state) {
 
 TEST(SalesScreen, DrawsTheStandInBlueWithTheSignAndNameInYellow) {
     Session s("x");
+    s.platform.keepWindows = true;
     GameState state = dayAtTheStand(25, 0, kCloudy);
     runSalesScreen(s, state);
-    auto screen = screenAt(s.platform.output, pauseOf(s.platform).offset);
+    const ScriptedPlatform::Event pause = pauseOf(s.platform);
+    auto screen = screenAt(s.platform.output, pause.offset);
 
     // clang-format off
     const std::vector<std::string> stand = {
@@ -82,7 +84,8 @@ TEST(SalesScreen, DrawsTheStandInBlueWithTheSignAndNameInYellow) {
     };
     for (const Span& span : colours)
         for (int col = span.first; col <= span.last; ++col)
-            EXPECT_EQ(screen->fg(col, span.row), span.fg) << "cell " << col << "," << span.row;
+            EXPECT_EQ(writtenFg(*screen, col, span.row, &pause), span.fg)
+                << "cell " << col << "," << span.row;
 }
 
 TEST(SalesScreen, WritesThePriceInRedFromColumnSeven) {
@@ -92,12 +95,15 @@ TEST(SalesScreen, WritesThePriceInRedFromColumnSeven) {
     } cases[] = {{25, "25 cents"}, {100, "100 cents"}, {1, "1 cents"}};
     for (const auto& c : cases) {
         Session s("x");
+        s.platform.keepWindows = true;
         GameState state = dayAtTheStand(c.price, 0, kCloudy);
         runSalesScreen(s, state);
-        auto screen = screenAt(s.platform.output, pauseOf(s.platform).offset);
+        const ScriptedPlatform::Event pause = pauseOf(s.platform);
+        auto screen = screenAt(s.platform.output, pause.offset);
         const int last = 7 + static_cast<int>(c.text.size()) - 1;
         EXPECT_EQ(screen->text(7, 7, static_cast<int>(c.text.size())), c.text) << c.price;
-        for (int col = 7; col <= last; ++col) EXPECT_EQ(screen->fg(col, 7), fBRIGHT_RED) << c.price;
+        for (int col = 7; col <= last; ++col)
+            EXPECT_EQ(writtenFg(*screen, col, 7, &pause), fBRIGHT_RED) << c.price;
         EXPECT_EQ(screen->text(last + 1, 7, 19 - last), std::string(18 - last, ' ') + "|")
             << c.price;
     }

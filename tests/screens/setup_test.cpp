@@ -41,10 +41,12 @@ std::string screenAtWait(const Session& s, std::size_t i) {
     return "";
 }
 
-// Colours every cell of a row from first to last in fg.
-void expectColour(VtScreen& screen, int row, int first, int last, int fg) {
+// Every cell of a row from first to last was written in fg (at the
+// moment given, or now).
+void expectColour(VtScreen& screen, int row, int first, int last, int fg,
+                  const ScriptedPlatform::Event* moment = nullptr) {
     for (int col = first; col <= last; ++col)
-        EXPECT_EQ(screen.fg(col, row), fg) << "cell " << col << "," << row;
+        EXPECT_EQ(writtenFg(screen, col, row, moment), fg) << "cell " << col << "," << row;
 }
 
 TEST(AskName, AsksInTealUnderTheBriefingAndTakesTheWholeLine) {
@@ -104,6 +106,7 @@ TEST(AskDays, EmptyLinesWriteNothingAndKeepWaiting) {
 TEST(AskDays, BadAnswerGivesOneErrorCycleThenThePromptAloneAgain) {
     for (const std::string bad : {"0", "-2", "abc", "99999999999"}) {
         Session s(bad + " 9\n4\n");  // the rest of a bad line goes with it
+        s.platform.keepWindows = true;
         initScreen(fYELLOW, bBLACK);
         setForegroundColor(fBRIGHT_WHITE);  // as a lost game leaves it
         GameState state = player("Sam");
@@ -114,8 +117,9 @@ TEST(AskDays, BadAnswerGivesOneErrorCycleThenThePromptAloneAgain) {
         EXPECT_EQ(screenAtWait(s, 0), "\n" + kDaysPrompt + bad + " 9\n" + kBadNumber + "\n") << bad;
         VtScreen before(60, 200);
         before.feed(std::string_view(s.platform.output).substr(0, s.platform.events[0].offset));
-        expectColour(before, 1, 13, static_cast<int>(kDaysPrompt.size()) - 2, fBRIGHT_WHITE);
-        expectColour(before, 2, 22, 49, fBRIGHT_RED);
+        const ScriptedPlatform::Event* wait = &s.platform.events[0];
+        expectColour(before, 1, 13, static_cast<int>(kDaysPrompt.size()) - 2, fBRIGHT_WHITE, wait);
+        expectColour(before, 2, 22, 49, fBRIGHT_RED, wait);
 
         VtScreen& screen = s.screen();
         EXPECT_EQ(screen.dump(), "\n" + kDaysPrompt + "4\n") << bad;
@@ -181,6 +185,7 @@ TEST(AskGoal, TakesOnlyAPositiveNumber) {
     };
     for (const auto& c : cases) {
         Session s(c.typed + "\n20\n");
+        s.platform.keepWindows = true;
         initScreen(fYELLOW, bBLACK);
         setForegroundColor(fBRIGHT_WHITE);
         GameState state = player("Sam", 5);
@@ -197,7 +202,8 @@ TEST(AskGoal, TakesOnlyAPositiveNumber) {
         VtScreen before(60, 200);
         before.feed(std::string_view(s.platform.output).substr(0, s.platform.events[0].offset));
         const int first = static_cast<int>(c.message.find_first_not_of(' '));
-        expectColour(before, 2, first, static_cast<int>(c.message.size()) - 1, fBRIGHT_RED);
+        expectColour(before, 2, first, static_cast<int>(c.message.size()) - 1, fBRIGHT_RED,
+                     &s.platform.events[0]);
 
         // Only the goal comes back, on the top row, in yellow.
         VtScreen& screen = s.screen();

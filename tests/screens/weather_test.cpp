@@ -21,12 +21,16 @@ using Event = ScriptedPlatform::Event;
 // message ends well before this.
 constexpr int kScanCols = 80;
 
-// The screen as it stood when the first wait began.
-std::unique_ptr<VtScreen> screenAtFirstWait(const Session& s) {
+// The first wait, and the screen as it stood when it began.
+const Event* firstWait(const Session& s) {
     for (const Event& e : s.platform.events)
-        if (e.kind == Event::Sleep) return screenAt(s.platform.output, e.offset);
+        if (e.kind == Event::Sleep) return &e;
     ADD_FAILURE() << "the screen never waited";
-    return std::make_unique<VtScreen>();
+    return nullptr;
+}
+std::unique_ptr<VtScreen> screenAtFirstWait(const Session& s) {
+    const Event* wait = firstWait(s);
+    return wait ? screenAt(s.platform.output, wait->offset) : std::make_unique<VtScreen>();
 }
 
 std::string trimRight(const std::string& text) {
@@ -197,8 +201,10 @@ TEST(WeatherScreens, EveryPictureHasItsRowsColumnsAndColours) {
     for (const PictureCase& c : pictureCases()) {
         SCOPED_TRACE(c.name);
         Session s;
+        s.platform.keepWindows = true;
         showCase(s, c);
         auto screen = screenAtFirstWait(s);
+        const Event* wait = firstWait(s);
 
         int first = 1000, last = -1;
         for (int r = 0; r < c.drawingRows; ++r) {
@@ -214,7 +220,7 @@ TEST(WeatherScreens, EveryPictureHasItsRowsColumnsAndColours) {
             if (c.blankRows[r]) {
                 EXPECT_EQ(screen->row(r), "") << "row " << r;
                 // The blank row is written as blanks, so its cells carry the colour.
-                EXPECT_EQ(screen->fg(0, r), c.rowColours[r]) << "blank row " << r;
+                EXPECT_EQ(writtenFg(*screen, 0, r, wait), c.rowColours[r]) << "blank row " << r;
                 continue;
             }
             for (int col = 0; col < kScanCols; ++col) {
@@ -280,12 +286,14 @@ TEST(WeatherScreens, FixedTextsInsidePictures) {
     {
         SCOPED_TRACE("prize caption");
         Session s;
+        s.platform.keepWindows = true;
         GameState state = stateWith(50, 1, 5000);
         s.run([&] { showEventScreen(state); });
         auto screen = screenAtFirstWait(s);
         EXPECT_EQ(screen->row(15), "           *Each bag is filled with dimes lol");
         EXPECT_EQ(screen->lastCol(15), 44);
-        for (int col = 11; col <= 44; ++col) EXPECT_EQ(screen->fg(col, 15), 14) << col;
+        for (int col = 11; col <= 44; ++col)
+            EXPECT_EQ(writtenFg(*screen, col, 15, firstWait(s)), 14) << col;
     }
     {
         SCOPED_TRACE("raspberry bubble");

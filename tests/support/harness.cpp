@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/random.h"
+#include "console/screen.h"
 #include "driver.h"
 
 Session::Session(std::string keys, long long clock, bool inputTerminal, bool outputTerminal,
@@ -33,6 +34,19 @@ VtScreen& Session::screen() {
     screen_->feed(std::string_view(platform.output).substr(fed_));
     fed_ = platform.output.size();
     return *screen_;
+}
+#endif
+
+#ifndef SQUEEZE_NO_VTERM
+int writtenFg(const VtScreen& terminal, int col, int row, const ScriptedPlatform::Event* moment) {
+    if (terminal.text(col, row, 1) != " ") return terminal.fg(col, row);
+    const Screen& s = screen();
+    if (moment == nullptr) return cellAt(s, s.windowLeft + col, s.windowTop + row).attr & 0x0F;
+    if (!moment->window) {
+        ADD_FAILURE() << "the wait or pause kept no window: set keepWindows";
+        return -1;
+    }
+    return (*moment->window)[static_cast<std::size_t>(row * moment->windowCols + col)].attr & 0x0F;
 }
 #endif
 

@@ -43,6 +43,15 @@ class Session {
 #endif
 };
 
+#ifndef SQUEEZE_NO_VTERM
+// The foreground a cell of the window was written in: the terminal's for
+// a character; for a blank, which shows no foreground, the console
+// buffer's: as it stood at `moment` (a wait or pause kept with
+// keepWindows), or as it stands now.
+int writtenFg(const VtScreen& terminal, int col, int row,
+              const ScriptedPlatform::Event* moment = nullptr);
+#endif
+
 // The generator's first `count` draws after seeding with seed.
 std::vector<int> drawsAfterSeed(std::uint32_t seed, int count);
 // The smallest seed whose first `count` draws satisfy wanted (searched up to

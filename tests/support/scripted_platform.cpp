@@ -1,6 +1,21 @@
 #include "support/scripted_platform.h"
 
 #include "console/screen.h"
+#ifndef SQUEEZE_NO_VTERM
+#include "console/terminfo.h"
+
+// The terminal the tests play on: an xterm with 256 colours, as its
+// terminfo description has it, turning '\n' into CR LF as a tty does.
+TermCaps xtermCaps() {
+    static const TermCaps caps = [] {
+        TermCaps read;
+        readTermCaps("xterm-256color", read);
+        read.newlineReturns = true;
+        return read;
+    }();
+    return caps;
+}
+#endif
 
 ScriptedPlatform::ScriptedPlatform(std::string keys, long long clock, bool inputTerminal,
                                    bool outputTerminal, TerminalSize size)
@@ -8,7 +23,13 @@ ScriptedPlatform::ScriptedPlatform(std::string keys, long long clock, bool input
       clock_(clock),
       inputTerminal_(inputTerminal),
       outputTerminal_(outputTerminal) {
+#ifndef SQUEEZE_NO_VTERM
+    view.caps = xtermCaps();
     forgetView(view, size.cols, size.rows);
+#else
+    view.cols = size.cols;  // no terminal renderer on Windows: the size is all
+    view.rows = size.rows;
+#endif
 }
 
 void ScriptedPlatform::write(std::string_view bytes) {
@@ -17,11 +38,18 @@ void ScriptedPlatform::write(std::string_view bytes) {
 }
 
 void ScriptedPlatform::draw() {
+#ifndef SQUEEZE_NO_VTERM
     if (outputTerminal_) renderScreen(screen(), view, output);
+#endif
 }
 
 void ScriptedPlatform::resize(TerminalSize size) {
+#ifndef SQUEEZE_NO_VTERM
     forgetView(view, size.cols, size.rows);
+#else
+    view.cols = size.cols;
+    view.rows = size.rows;
+#endif
     screenResizeWindow(screen(), size.cols, size.rows);
 }
 
@@ -47,15 +75,29 @@ int ScriptedPlatform::readByteWithin(int) {
     return static_cast<unsigned char>(keys_[next_++]);
 }
 
+void ScriptedPlatform::record(Event::Kind kind, int ms) {
+    Event event{kind, ms, output.size(), text.size()};
+    if (keepWindows) {
+        const Screen& s = screen();
+        auto window = std::make_shared<std::vector<Cell>>();
+        for (int y = s.windowTop; y < s.windowTop + s.windowRows; ++y)
+            for (int x = s.windowLeft; x < s.windowLeft + s.windowCols; ++x)
+                window->push_back(cellAt(s, x, y));
+        event.window = window;
+        event.windowCols = s.windowCols;
+    }
+    events.push_back(event);
+}
+
 int ScriptedPlatform::waitKey() {
     draw();
-    events.push_back({Event::Pause, 0, output.size(), text.size()});
+    record(Event::Pause, 0);
     return readByte();
 }
 
 void ScriptedPlatform::sleepMs(int ms) {
     draw();
-    events.push_back({Event::Sleep, ms, output.size(), text.size()});
+    record(Event::Sleep, ms);
 }
 
 void ScriptedPlatform::endProgram(int status) {

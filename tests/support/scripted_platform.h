@@ -4,11 +4,17 @@
 // given size.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/ansi.h"
 #include "console/platform.h"
+
+#ifndef SQUEEZE_NO_VTERM
+// The capabilities of the terminal the tests play on (xterm-256color).
+TermCaps xtermCaps();
+#endif
 
 // Thrown by endProgram so a test can see the program end without it ending
 // the test process.
@@ -24,6 +30,11 @@ class ScriptedPlatform : public Platform {
         int ms;                  // the wait, for Sleep
         std::size_t offset;      // bytes of output before it
         std::size_t textOffset;  // bytes of text before it
+        // With keepWindows: the window's cells, row by row, as the console
+        // buffer held them (blanks keep the colour they were written in,
+        // which no terminal shows).
+        std::shared_ptr<const std::vector<Cell>> window = nullptr;
+        int windowCols = 0;
         bool operator==(const Event& other) const {
             return kind == other.kind && ms == other.ms && offset == other.offset &&
                    textOffset == other.textOffset;
@@ -67,16 +78,19 @@ class ScriptedPlatform : public Platform {
     // Total of all waits, in milliseconds.
     long long sleptMs() const;
 
-    std::string output;         // every byte the game wrote
-    std::string text;           // the game's text in program order, as piped output has it
+    std::string output;  // every byte the game wrote
+    std::string text;    // the game's text in program order, as piped output has it
     // Off where only the cost of the game counts: the real platform keeps
     // no transcript.
     bool keepText = true;
     std::string echoed;         // the echo sent to the controlling terminal
     std::vector<Event> events;  // every wait and pause, in order
-    TerminalView view;          // what the emulated terminal shows
+    bool keepWindows = false;
+    TerminalView view;  // what the emulated terminal shows
 
   private:
+    void record(Event::Kind kind, int ms);
+
     std::string keys_;
     std::size_t next_ = 0;
     std::vector<std::size_t> gaps_;  // where a quiet gap comes before keys_[i], in order

@@ -1,0 +1,123 @@
+#include "console/lines.h"
+
+#include <algorithm>
+
+namespace {
+
+// Row y's characters from column 0 up to end, as UTF-8; control
+// characters never reach the terminal raw.
+std::string rowText(const Screen& s, int y, int end) {
+    const Cell* row = rowCells(s, y);
+    if (!row) return std::string(static_cast<std::size_t>(end), ' ');
+    std::string text;
+    for (int x = 0; x < end; ++x) {
+        if (row[x].ch == kWideTail) continue;  // its left half said it all
+        for (char32_t ch : cellText(s, row[x])) {
+            if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
+            appendUtf8(text, ch);
+        }
+    }
+    return text;
+}
+
+std::string trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// Takes the characters of `shown` past its first `keep` bytes off the
+// terminal's line, by stepping back over each and blanking it.
+void eraseTail(const std::string& shown, std::size_t keep, std::string& out) {
+    std::string_view tail(shown);
+    tail.remove_prefix(keep);
+    while (!tail.empty()) {
+        char32_t ch = static_cast<unsigned char>(tail[0]);
+        std::size_t length = validUtf8(tail, ch);
+        tail.remove_prefix(std::max<std::size_t>(length, 1));
+        for (int i = charWidth(ch); i > 0; --i) out += "\b \b";
+    }
+}
+
+// The terminal's open line goes from what it shows to `text`.
+void updateOpenLine(LineView& v, const std::string& text, std::string& out) {
+    if (v.echo) {
+        std::size_t same = 0;
+        while (same < v.openText.size() && same < text.size() && v.openText[same] == text[same])
+            ++same;
+        while (same > 0 && isUtf8Continuation(static_cast<unsigned char>(text[same]))) --same;
+        eraseTail(v.openText, same, out);
+        out.append(text, same);
+    }
+    v.openText = text;
+}
+
+// The line the player typed on is finished.
+void closeOpenLine(const Screen& s, LineView& v, std::string& out, bool ending) {
+    const std::string final = trimmed(rowText(s, v.openRow, Screen::kWidth));
+    updateOpenLine(v, final, out);
+    // Without our echo the terminal ended the line itself with the Enter.
+    if (v.echo || ending) out += '\n';
+    v.written[static_cast<std::size_t>(v.openRow)] = final;
+    v.openRow = -1;
+    v.anything = true;
+    v.lastBlank = final.empty();
+}
+
+// A line of the screen, after one blank line for any blank rows that
+// came before it on this screen.
+void writeLine(LineView& v, const std::string& text, bool blankBefore, std::string& out) {
+    if (blankBefore && v.anything && !v.lastBlank) out += '\n';
+    out += text;
+    v.anything = true;
+    v.lastBlank = false;
+}
+
+}  // namespace
+
+void renderLines(Screen& s, LineView& v, std::string& out, Settle settle) {
+    const bool typing = settle == Settle::Read;
+    if (v.openRow >= 0) {
+        // Typing on the open line: only its change goes out.
+        if (typing && s.cursorY == v.openRow && s.clears == v.clears) {
+            updateOpenLine(v, rowText(s, v.openRow, s.cursorX), out);
+            screenDrawn(s);
+            return;
+        }
+        closeOpenLine(s, v, out, settle == Settle::End);
+    }
+    if (s.clears != v.clears) {
+        // A new screen, set apart from the last by one blank line.
+        v.clears = s.clears;
+        std::fill(v.written.begin(), v.written.end(), std::string());
+        if (v.anything && !v.lastBlank) out += '\n';
+        v.anything = false;
+        v.lastBlank = true;
+    }
+    bool blankBefore = false;
+    for (int y = 0; y < s.usedRows; ++y) {
+        if (typing && y == s.cursorY) continue;  // written last, left open
+        std::string text = trimmed(rowText(s, y, Screen::kWidth));
+        std::string& written = v.written[static_cast<std::size_t>(y)];
+        if (text == written) continue;
+        written = text;
+        if (text.empty()) {
+            blankBefore = true;
+            continue;
+        }
+        writeLine(v, text, blankBefore, out);
+        out += '\n';
+        blankBefore = false;
+    }
+    if (typing) {
+        v.openRow = s.cursorY;
+        v.openText = rowText(s, s.cursorY, s.cursorX);
+        writeLine(v, v.openText, blankBefore, out);
+    }
+    screenDrawn(s);
+}
+
+void repeatOpenLine(LineView& v, std::string& out) {
+    if (v.openRow < 0) return;
+    out += '\n';
+    if (v.echo) out += v.openText;
+}
