@@ -17,12 +17,12 @@ constexpr int kShortestEraseChars = 8;
 // A shown cell is recorded with the pen it was drawn with: the cell's
 // colours as far as this terminal has them, or the terminal's default
 // colours.
-constexpr WORD kDefaultPen = 0x100;
+constexpr WORD kDefaultPen = 0xFFFF;
 // A shown character that no cell has: the terminal shows something unknown.
 constexpr char32_t kUnknown = 0xFFFFFFFF;
 
 WORD penOf(const TermCaps& caps, WORD attr) {
-    if (caps.colors >= 16) return attr & 0xFF;
+    if (caps.colors >= 16) return attr;
     if (caps.colors >= 8) return attr & 0x7F;  // a bright background shows its base colour
     return kDefaultPen;
 }
@@ -34,10 +34,12 @@ int backgroundOf(int pen) {
 bool isBlank(Cell c) {
     return c.ch == U' ';
 }
-// Whether a terminal cell showing `shown` already looks like `want`.
+// Whether a terminal cell showing `shown` already looks like `want`: the
+// same character in the same pen, or two blanks of one background.
 bool looksLike(Cell shown, Cell want) {
-    if (isBlank(want)) return isBlank(shown) && backgroundOf(shown.attr) == backgroundOf(want.attr);
-    return shown == want;
+    if (shown.ch != want.ch) return false;
+    return shown.attr == want.attr ||
+           (isBlank(want) && backgroundOf(shown.attr) == backgroundOf(want.attr));
 }
 
 void appendNumber(std::string& out, int n) {
@@ -66,26 +68,13 @@ int ansiIndex(int bits) {
 
 // The cells one row of the terminal should show, pens already mapped.
 struct WantRow {
-    const Cell* cells;  // the buffer's row from the window's left edge; null: all blank
+    const Cell* cells;  // the written part, [first, inkEnd), in the view's scratch row
+    int inkEnd;         // from here on every wanted cell is a blank of blank's background
+    int visible;        // columns that show the buffer
     Cell blank;         // the row's blank, beyond what was written
     Cell black;         // what the terminal shows beyond the buffer's columns
-    int visible;        // columns that show the buffer
-    int rowEnd;         // columns the buffer's row has from the window's left edge
-    int inkEnd;         // from here on every wanted cell is a blank of blank's background
-    const TermCaps* caps;
 
-    Cell at(int c) const {
-        if (c >= visible) return black;
-        if (!cells) return blank;
-        Cell cell = cells[c];
-        // A wide character cut in half by the window's edge shows as a blank.
-        if (cell.ch == kWideTail
-                ? c == 0
-                : c + 1 == visible && c + 1 < rowEnd && cells[c + 1].ch == kWideTail)
-            cell.ch = U' ';
-        cell.attr = penOf(*caps, cell.attr);
-        return cell;
-    }
+    Cell at(int c) const { return c < inkEnd ? cells[c] : c < visible ? blank : black; }
 };
 
 // One render: the buffer, what the terminal shows, and the bytes that
@@ -113,26 +102,36 @@ struct Frame {
     }
 };
 
-WantRow wantRow(const Frame& f, int r) {
+// Row r as the terminal should show it, from column `first` on (the
+// steps never look further left): the buffer's written cells with the
+// terminal's pens. Where the pens are the attributes themselves (16
+// colours or more), that is the buffer's row; otherwise it is copied once
+// into the view's scratch row.
+WantRow wantRow(Frame& f, int r, int first) {
     const Screen& s = f.s;
     const int y = s.windowTop + r;
-    WantRow want{};
-    want.caps = &f.caps;
-    want.black = f.black;
-    want.rowEnd = Screen::kWidth - s.windowLeft;
-    if (r >= s.windowRows || y >= Screen::kHeight) {  // below the buffer: black
-        want.blank = f.black;
-        return want;
-    }
+    WantRow want{nullptr, 0, 0, f.black, f.black};
+    if (r >= s.windowRows || y >= Screen::kHeight) return want;  // below the buffer: black
     want.visible = f.visible;
     const Cell* row = rowCells(s, y);
     const WORD blank = row ? s.rowBlank[static_cast<std::size_t>(y)] : s.blankAttr;
     want.blank = Cell{U' ', penOf(f.caps, blank)};
-    if (row) {
-        want.cells = row + s.windowLeft;
-        want.inkEnd =
-            std::clamp(s.inkEnd[static_cast<std::size_t>(y)] - s.windowLeft, 0, f.visible);
-    }
+    if (!row) return want;
+    want.inkEnd = std::clamp(s.inkEnd[static_cast<std::size_t>(y)] - s.windowLeft, 0, f.visible);
+    row += s.windowLeft;
+    want.cells = row;
+    // A wide character cut in half by the window's edges shows as a blank.
+    const int stored = s.stored[static_cast<std::size_t>(y)] - s.windowLeft;
+    const bool cutLeft = want.inkEnd > 0 && row[0].ch == kWideTail;
+    const bool cutRight =
+        want.inkEnd == f.visible && f.visible < stored && row[f.visible].ch == kWideTail;
+    if (f.caps.colors >= 16 && !cutLeft && !cutRight) return want;
+    Cell* cells = f.v.scratch.data();
+    for (int c = std::max(first, 0); c < want.inkEnd; ++c)
+        cells[c] = Cell{row[c].ch, penOf(f.caps, row[c].attr)};
+    if (cutLeft && first <= 0) cells[0].ch = U' ';
+    if (cutRight) cells[f.visible - 1].ch = U' ';
+    want.cells = cells;
     return want;
 }
 
@@ -146,50 +145,107 @@ bool resendable(Cell shown, int pen) {
     return shown.attr == pen && shown.ch > 0x20 && shown.ch < 0x7F;
 }
 
-// A short stretch of shown cells, plain characters in the pen in force,
-// from the cursor to x: sending them again moves the cursor for less than
-// a control sequence.
-bool rewriteGap(Frame& f, int x, int y) {
-    TerminalView& v = f.v;
-    if (v.cursorY != y || v.cursorX < 0 || x <= v.cursorX || x - v.cursorX > kLongestRewrite)
-        return false;
-    Cell* shown = f.shownRow(y);
-    for (int c = v.cursorX; c < x; ++c)
-        if (!resendable(shown[c], v.pen)) return false;
-    for (int c = v.cursorX; c < x; ++c) {
-        f.out += static_cast<char>(shown[c].ch);
-        shown[c].attr = static_cast<WORD>(v.pen);
-    }
+// Bytes of an ECMA-48 control sequence with one number, left out when it
+// is the default 1.
+int csiLength(int n) {
+    return 3 + (n == 1 ? 0 : n < 10 ? 1 : n < 100 ? 2 : 3);
+}
+
+// Whether the shown cells from the cursor to x can be sent again as they
+// are, to move the cursor for fewer bytes than a control sequence.
+bool gapResendable(Frame& f, int x) {
+    const Cell* shown = f.shownRow(f.v.cursorY);
+    for (int c = f.v.cursorX; c < x; ++c)
+        if (!resendable(shown[c], f.v.pen)) return false;
     return true;
 }
 
-// The shortest way this terminal has from the cursor to (x, y).
+// The ways to move the cursor, each to be weighed by its bytes.
+enum class Move { Absolute, Resend, Return, Left, Right, ReturnRight, Column, Row, Down };
+
+// The cheapest way this terminal has from the cursor to (x, y).
+Move cheapestMove(Frame& f, int x, int y) {
+    const TerminalView& v = f.v;
+    const TermCaps& caps = f.caps;
+    const int cx = v.cursorX, cy = v.cursorY;
+    Move best = Move::Absolute;
+    int cost = 3 + (y > 0 ? csiLength(y + 1) - 3 : 0) + (x > 0 ? csiLength(x + 1) - 2 : 0);
+    auto consider = [&](bool possible, Move move, int bytes) {
+        if (possible && bytes < cost) {
+            best = move;
+            cost = bytes;
+        }
+    };
+    if (cx < 0 || cy < 0) return best;
+    const int cr = static_cast<int>(caps.carriageReturn.size());
+    if (y == cy) {
+        consider(x > cx && x - cx <= kLongestRewrite && gapResendable(f, x), Move::Resend, x - cx);
+        consider(x > cx && caps.right.ecma, Move::Right, csiLength(x - cx));
+        consider(x == 0 && cr > 0, Move::Return, cr);
+        consider(x == cx - 1 && !caps.cursorLeft.empty(), Move::Left,
+                 static_cast<int>(caps.cursorLeft.size()));
+        consider(x > 0 && cr > 0 && caps.right.ecma, Move::ReturnRight, cr + csiLength(x));
+        consider(caps.column.ecma, Move::Column, csiLength(x + 1));
+    }
+    // Each '\n' starts the next row (the tty adds the CR); never from the
+    // bottom row, which it would scroll.
+    consider(y > cy && y - cy <= 3 && caps.newlineReturns && (x == 0 || caps.right.ecma),
+             Move::Down, y - cy + (x > 0 ? csiLength(x) : 0));
+    consider(x == cx && caps.row.ecma, Move::Row, csiLength(y + 1));
+    return best;
+}
+
+// Moves the terminal's cursor to (x, y).
 void moveTo(Frame& f, int x, int y) {
     TerminalView& v = f.v;
     const TermCaps& caps = f.caps;
     if (v.cursorX == x && v.cursorY == y) return;
     Frame::Control control(f);
-    const bool sameRow = v.cursorY == y && v.cursorX >= 0;
-    const bool nextRow = v.cursorY >= 0 && y == v.cursorY + 1;
-    if (rewriteGap(f, x, y)) {
-    } else if (x == 0 && sameRow && !caps.carriageReturn.empty()) {
-        f.out += caps.carriageReturn;
-    } else if (x == 0 && nextRow && caps.newlineReturns) {
-        f.out += '\n';
-    } else if (sameRow && x > v.cursorX && caps.right.ecma) {
-        csi(f.out, x - v.cursorX, 'C');  // CUF
-    } else if (sameRow && caps.column.ecma) {
-        csi(f.out, x + 1, 'G');  // CHA: columns count from 1
-    } else if (caps.moveTo.ecma) {
-        f.out += "\x1b[";  // CUP counts from 1; 1 is the default
-        if (y > 0) appendNumber(f.out, y + 1);
-        if (x > 0) {
-            f.out += ';';
-            appendNumber(f.out, x + 1);
-        }
-        f.out += 'H';
+    if (!caps.moveTo.ecma) {
+        f.expand(caps.moveTo, y, x);  // the terminal's own way, whatever it is
     } else {
-        f.expand(caps.moveTo, y, x);
+        switch (cheapestMove(f, x, y)) {
+            case Move::Resend: {
+                Cell* shown = f.shownRow(y);
+                for (int c = v.cursorX; c < x; ++c) {
+                    f.out += static_cast<char>(shown[c].ch);
+                    shown[c].attr = static_cast<WORD>(v.pen);
+                }
+                break;
+            }
+            case Move::Return:
+                f.out += caps.carriageReturn;
+                break;
+            case Move::Left:
+                f.out += caps.cursorLeft;
+                break;
+            case Move::Right:
+                csi(f.out, x - v.cursorX, 'C');  // CUF
+                break;
+            case Move::ReturnRight:
+                f.out += caps.carriageReturn;
+                csi(f.out, x, 'C');
+                break;
+            case Move::Column:
+                csi(f.out, x + 1, 'G');  // CHA: columns count from 1
+                break;
+            case Move::Row:
+                csi(f.out, y + 1, 'd');  // VPA: rows count from 1
+                break;
+            case Move::Down:
+                f.out.append(static_cast<std::size_t>(y - v.cursorY), '\n');
+                if (x > 0) csi(f.out, x, 'C');
+                break;
+            case Move::Absolute:
+                f.out += "\x1b[";  // CUP counts from 1; 1 is the default
+                if (y > 0) appendNumber(f.out, y + 1);
+                if (x > 0) {
+                    f.out += ';';
+                    appendNumber(f.out, x + 1);
+                }
+                f.out += 'H';
+                break;
+        }
     }
     v.cursorX = x;
     v.cursorY = y;
@@ -355,6 +411,9 @@ int sendCell(Frame& f, const WantRow& want, int r, int c, Cell w) {
     // Without wrap control, the bottom right cell would scroll the screen.
     if (!f.caps.lastColumnSafe && r == v.rows - 1 && c == v.cols - 1) return 1;
     moveTo(f, c, r);
+    // A blank shows only its background: the pen in force does, if it has it.
+    if (isBlank(w) && v.pen >= 0 && backgroundOf(v.pen) == backgroundOf(w.attr))
+        w.attr = static_cast<WORD>(v.pen);
     setPen(f, w.attr);
     Cell* shown = f.shownRow(r);
     // A narrow character over the left half of a wide one: the terminal
@@ -432,19 +491,23 @@ int sendCells(Frame& f, const WantRow& want, int r, int x, int to) {
 
 // --- Rows -----------------------------------------------------------------
 
-// The first column in [from, to) of row r that does not look as it should.
+// The first column in [from, to) of row r that does not look as it should
+// (a change in the right half of a wide character starts at its left).
 int firstChange(Frame& f, const WantRow& want, int r, int from, int to) {
     const Cell* shown = f.shownRow(r);
     int c = from;
-    while (c < to && looksLike(shown[c], want.at(c))) ++c;
-    // A change in the right half of a wide character starts at its left.
+    // The written cells, then the blank end of the row.
+    const int written = std::min(to, want.inkEnd);
+    while (c < written && looksLike(shown[c], want.cells[c])) ++c;
+    if (c >= written)
+        while (c < to && looksLike(shown[c], want.at(c))) ++c;
     if (c < to && c > 0 && want.at(c).ch == kWideTail) --c;
     return c;
 }
 
 // Brings columns [from, to) of terminal row r up to date.
 void drawRow(Frame& f, int r, int from, int to) {
-    const WantRow want = wantRow(f, r);
+    const WantRow want = wantRow(f, r, from - 1);
     const auto row = static_cast<std::size_t>(r);
     // Past what the buffer wrote and what the terminal shows, both are
     // blanks: nothing there to look at when their backgrounds agree (and
@@ -473,6 +536,7 @@ void startAfresh(Frame& f) {
     v.notice = false;
     v.valid = true;
     v.cursorX = v.cursorY = -1;
+    v.scratch.assign(static_cast<std::size_t>(v.cols), Cell{});
     v.inkEnd.assign(static_cast<std::size_t>(v.rows), static_cast<short>(v.cols));
     v.rowPen.assign(static_cast<std::size_t>(v.rows), kDefaultPen);
     if (f.caps.clearScreen.empty()) {
@@ -494,7 +558,7 @@ void startAfresh(Frame& f) {
 
 // Whether row a of the terminal shows what row b should.
 bool sameRow(Frame& f, int a, int b) {
-    const WantRow want = wantRow(f, b);
+    const WantRow want = wantRow(f, b, 0);
     const Cell* shown = f.shownRow(a);
     for (int c = 0; c < f.v.cols; ++c)
         if (!looksLike(shown[c], want.at(c))) return false;
@@ -518,7 +582,7 @@ void scrollIfItHelps(Frame& f) {
     int inked = 0, same = 0;
     for (int r = 0; r + n < v.rows; ++r) {
         const int wanted = up ? r : r + n;
-        if (wantRow(f, wanted).inkEnd == 0) continue;
+        if (wantRow(f, wanted, v.cols).inkEnd == 0) continue;
         ++inked;
         same += sameRow(f, up ? r + n : r, wanted);
     }

@@ -54,6 +54,7 @@ struct TermCaps {
     Capability moveTo;      // cup: row, column
     Capability right;       // cuf
     Capability column;      // hpa
+    Capability row;         // vpa
     Capability eraseChars;  // ech
     Capability foreground;  // setaf, ANSI colour numbers
     Capability background;  // setab
@@ -77,7 +78,8 @@ struct TerminalView {
     // background of rowPen (a bound: it may be larger).
     std::vector<short> inkEnd;
     std::vector<WORD> rowPen;
-    int windowLeft = 0;  // the buffer cell shown at the top left
+    std::vector<Cell> scratch;  // one row as it should be shown, while it is drawn
+    int windowLeft = 0;         // the buffer cell shown at the top left
     int windowTop = 0;
     int pen = -1;  // the pen in force on the terminal, -1 when unknown
     int cursorX = -1;

@@ -9,14 +9,16 @@ namespace {
 std::string rowText(const Screen& s, int y, int end) {
     const Cell* row = rowCells(s, y);
     if (!row) return std::string(static_cast<std::size_t>(end), ' ');
+    const int stored = std::min<int>(end, s.stored[static_cast<std::size_t>(y)]);
     std::string text;
-    for (int x = 0; x < end; ++x) {
+    for (int x = 0; x < stored; ++x) {
         if (row[x].ch == kWideTail) continue;  // its left half said it all
         for (char32_t ch : cellText(s, row[x])) {
             if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
             appendUtf8(text, ch);
         }
     }
+    text.append(static_cast<std::size_t>(end - stored), ' ');
     return text;
 }
 

@@ -22,6 +22,10 @@ std::size_t row(int y) {
     return static_cast<std::size_t>(y);
 }
 
+bool isPlain(char c) {
+    return static_cast<unsigned char>(c - 0x20) < 0x5F;  // 0x20 to 0x7E
+}
+
 bool sameBackground(WORD a, WORD b) {
     return ((a ^ b) & 0xF0) == 0;
 }
@@ -42,29 +46,47 @@ void markRowsChanged(Screen& s, int top, int end) {
     s.changedBottom = std::max(s.changedBottom, end - 1);
 }
 
-// Rows up to y are kept from now on: those that were not take the blanks
-// they stood for.
+// Rows up to y are kept from now on: those that were not, blanks of
+// blankAttr, become rows of blanks with none stored.
 void keep(Screen& s, int y) {
     if (y < s.usedRows) return;
-    std::fill(s.cells.begin() + static_cast<std::ptrdiff_t>(at(0, s.usedRows)),
-              s.cells.begin() + static_cast<std::ptrdiff_t>(at(0, y + 1)), Cell{U' ', s.blankAttr});
+    std::fill(s.stored.begin() + s.usedRows, s.stored.begin() + y + 1, 0);
     std::fill(s.inkEnd.begin() + s.usedRows, s.inkEnd.begin() + y + 1, 0);
     std::fill(s.rowBlank.begin() + s.usedRows, s.rowBlank.begin() + y + 1, s.blankAttr);
     s.usedRows = y + 1;
 }
 
-// Cells [x, end) of kept row y are about to be written: a wide character
-// cut in half by that loses its other half, as on a terminal.
-void splitWideAround(Screen& s, int x, int end, int y) {
+// Row y is about to take cells from column x on: the row is kept, the
+// blanks before x are stored, and a wide character whose right half is
+// overwritten loses its left half, as on a terminal. Gives the row.
+Cell* writeFrom(Screen& s, int y, int x) {
+    keep(s, y);
     Cell* cells = s.cells.data() + at(0, y);
-    if (x > 0 && cells[x].ch == kWideTail) {
+    const short stored = s.stored[row(y)];
+    if (x > stored) std::fill(cells + stored, cells + x, Cell{U' ', s.rowBlank[row(y)]});
+    if (x > 0 && x < stored && cells[x].ch == kWideTail) {
         cells[x - 1].ch = U' ';
         markChanged(s, y, x - 1, x);
     }
-    if (end < Screen::kWidth && cells[end].ch == kWideTail) {
+    return cells;
+}
+
+// Row y took cells up to column end: a wide character whose left half
+// was overwritten loses its right half.
+void writtenTo(Screen& s, int y, int end) {
+    Cell* cells = s.cells.data() + at(0, y);
+    short& stored = s.stored[row(y)];
+    if (end < stored && cells[end].ch == kWideTail) {
         cells[end].ch = U' ';
         markChanged(s, y, end, end + 1);
     }
+    stored = static_cast<short>(std::max<int>(stored, end));
+}
+
+Cell* prepare(Screen& s, int y, int x, int end) {
+    Cell* cells = writeFrom(s, y, x);
+    writtenTo(s, y, end);
+    return cells;
 }
 
 // Cells [x, end) of kept row y were written; ink is anything but a blank
@@ -91,9 +113,10 @@ void followCursor(Screen& s) {
 void scrollUp(Screen& s) {
     keep(s, Screen::kHeight - 1);
     std::copy(s.cells.begin() + Screen::kWidth, s.cells.end(), s.cells.begin());
+    std::copy(s.stored.begin() + 1, s.stored.end(), s.stored.begin());
     std::copy(s.inkEnd.begin() + 1, s.inkEnd.end(), s.inkEnd.begin());
     std::copy(s.rowBlank.begin() + 1, s.rowBlank.end(), s.rowBlank.begin());
-    std::fill(s.cells.end() - Screen::kWidth, s.cells.end(), Cell{U' ', s.attribute});
+    s.stored.back() = 0;
     s.inkEnd.back() = 0;
     s.rowBlank.back() = s.attribute;
     markRowsChanged(s, 0, Screen::kHeight);
@@ -121,17 +144,27 @@ void advance(Screen& s, int n) {
     }
 }
 
-// n plain characters at the cursor, which they do not take past the row's
-// end.
-void writePlain(Screen& s, const char* plain, int n) {
+// The plain characters from the front of text at the cursor, as many as
+// come before anything else and fit before the row's end; gives how many.
+int writePlain(Screen& s, std::string_view text) {
     const int x = s.cursorX;
     const int y = s.cursorY;
-    keep(s, y);
-    splitWideAround(s, x, x + n, y);
-    Cell* cells = s.cells.data() + at(x, y);
-    for (int i = 0; i < n; ++i) cells[i] = Cell{static_cast<unsigned char>(plain[i]), s.attribute};
-    written(s, y, x, x + n);
+    const int limit = std::min(Screen::kWidth - x, static_cast<int>(text.size()));
+    Cell* cells = writeFrom(s, y, x) + x;
+    int n = 0;
+    int ink = 0;  // just past the last character that is not a blank
+    for (; n < limit && isPlain(text[static_cast<std::size_t>(n)]); ++n) {
+        const char c = text[static_cast<std::size_t>(n)];
+        cells[n] = Cell{static_cast<unsigned char>(c), s.attribute};
+        if (c != ' ') ink = n + 1;
+    }
+    writtenTo(s, y, x + n);
+    // Blanks of another background than the row's end are ink as well.
+    if (!sameBackground(s.attribute, s.rowBlank[row(y)])) ink = n;
+    if (ink > 0 && x + ink > s.inkEnd[row(y)]) s.inkEnd[row(y)] = static_cast<short>(x + ink);
+    markChanged(s, y, x, x + n);
     advance(s, n);
+    return n;
 }
 
 // One character of one or two columns at the cursor.
@@ -139,9 +172,7 @@ void put(Screen& s, char32_t ch, int width) {
     if (width == 2 && s.cursorX == Screen::kWidth - 1) newLine(s);  // no room for both halves
     const int x = s.cursorX;
     const int y = s.cursorY;
-    keep(s, y);
-    splitWideAround(s, x, x + width, y);
-    Cell* cells = s.cells.data() + at(x, y);
+    Cell* cells = prepare(s, y, x, x + width) + x;
     cells[0] = Cell{ch, s.attribute};
     if (width == 2) cells[1] = Cell{kWideTail, s.attribute};
     written(s, y, x, x + width);
@@ -158,8 +189,7 @@ void joinMark(Screen& s, char32_t mark) {
         x = Screen::kWidth - 1;
         --y;
     }
-    keep(s, y);
-    Cell* cell = &s.cells[at(x, y)];
+    Cell* cell = prepare(s, y, x, x + 1) + x;
     if (cell->ch == kWideTail && x > 0) --cell, --x;
     std::u32string text = cellText(s, *cell);
     if (text.size() > kMostMarks) return;
@@ -194,7 +224,8 @@ void control(Screen& s, char c) {
             break;
         case '\t':  // blanks to the next multiple of 8
             static_assert(Screen::kWidth % 8 == 0, "a tab stops at the row's end at the latest");
-            writePlain(s, "        ", 8 - s.cursorX % 8);
+            writePlain(s,
+                       std::string_view("        ", static_cast<std::size_t>(8 - s.cursorX % 8)));
             break;
         case '\b':
             backspace(s);
@@ -228,10 +259,6 @@ char32_t decode(std::string_view text, std::size_t& consumed) {
         }
     }
     return kReplacement;
-}
-
-bool isPlain(char c) {
-    return static_cast<unsigned char>(c - 0x20) < 0x5F;  // 0x20 to 0x7E
 }
 
 template <std::size_t N>
@@ -282,6 +309,7 @@ void screenDrawn(Screen& s) {
 
 Cell cellAt(const Screen& s, int x, int y) {
     if (y >= s.usedRows) return Cell{U' ', s.blankAttr};
+    if (x >= s.stored[row(y)]) return Cell{U' ', s.rowBlank[row(y)]};
     return s.cells[at(x, y)];
 }
 
@@ -296,20 +324,9 @@ std::u32string cellText(const Screen& s, Cell cell) {
 }
 
 void screenPutCell(Screen& s, int x, int y, Cell cell) {
-    keep(s, y);
-    s.cells[at(x, y)] = cell;
+    prepare(s, y, x, x + 1)[x] = cell;
     written(s, y, x, x + 1);
 }
-
-namespace {
-// How many characters from the front of text, at most limit, are plain
-// ASCII.
-std::size_t plainRun(std::string_view text, std::size_t limit) {
-    std::size_t n = 0;
-    while (n < limit && isPlain(text[n])) ++n;
-    return n;
-}
-}  // namespace
 
 void screenWrite(Screen& s, std::string_view text) {
     std::string joined;
@@ -323,11 +340,7 @@ void screenWrite(Screen& s, std::string_view text) {
         auto c = static_cast<unsigned char>(text[0]);
         if (isPlain(text[0])) {
             // A run of plain characters up to the row's end goes in at once.
-            const std::size_t limit =
-                std::min(static_cast<std::size_t>(Screen::kWidth - s.cursorX), text.size());
-            const std::size_t n = plainRun(text, limit);
-            writePlain(s, text.data(), static_cast<int>(n));
-            text.remove_prefix(n);
+            text.remove_prefix(static_cast<std::size_t>(writePlain(s, text)));
         } else if (c < 0x20) {
             control(s, static_cast<char>(c));
             text.remove_prefix(1);
@@ -373,14 +386,16 @@ void screenClear(Screen& s) {
 void screenFill(Screen& s, char32_t ch, WORD attr, int count) {
     for (int y = 0; y < Screen::kHeight && count > 0; ++y) {
         const int n = std::min(count, Screen::kWidth);
-        keep(s, y);
-        splitWideAround(s, 0, n, y);
-        std::fill_n(s.cells.begin() + static_cast<std::ptrdiff_t>(at(0, y)), n, Cell{ch, attr});
-        if (ch == U' ' && n == Screen::kWidth) {
+        if (ch == U' ' && n == Screen::kWidth) {  // a row of blanks: none need storing
+            keep(s, y);
+            s.stored[row(y)] = 0;
             s.inkEnd[row(y)] = 0;
             s.rowBlank[row(y)] = attr;
+            markChanged(s, y, 0, n);
+        } else {
+            std::fill_n(prepare(s, y, 0, n), n, Cell{ch, attr});
+            written(s, y, 0, n);
         }
-        written(s, y, 0, n);
         count -= n;
     }
 }

@@ -50,14 +50,17 @@ struct Screen {
 
     // The cells, row after row. Rows from usedRows on are not kept: they
     // are all blanks of blankAttr (a clear touches only the rows above).
+    // Of a kept row, only the cells before `stored` are: the rest are
+    // blanks of rowBlank.
     std::vector<Cell> cells = std::vector<Cell>(kWidth * kHeight);
     int usedRows = 0;
     WORD blankAttr = 0;
+    std::vector<short> stored = std::vector<short>(kHeight, 0);
+    std::vector<WORD> rowBlank = std::vector<WORD>(kHeight, 0);
     // Per kept row: from column inkEnd on, every cell is a blank with the
     // background of rowBlank (a bound: it may be larger). Lets a backend
     // skip the long blank ends of rows.
     std::vector<short> inkEnd = std::vector<short>(kHeight, 0);
-    std::vector<WORD> rowBlank = std::vector<WORD>(kHeight, 0);
     // Characters with joined marks (the player's é typed as e and an
     // accent), each kept once.
     std::vector<std::u32string> clusters;
@@ -110,8 +113,9 @@ void screenDrawn(Screen& s);
 
 // The cell at (x, y); both must be inside the buffer.
 Cell cellAt(const Screen& s, int x, int y);
-// The first cell of row y, when the row is kept; null when it is all
-// blanks of s.blankAttr.
+// The first cell of row y, when the row is kept (its cells from
+// s.stored[y] on are blanks of s.rowBlank[y], not kept up to date); null
+// when it is all blanks of s.blankAttr.
 const Cell* rowCells(const Screen& s, int y);
 // The code points a cell shows: its character with any joined marks (a
 // blank for the right half of a wide character).

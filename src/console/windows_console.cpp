@@ -79,17 +79,17 @@ CHAR_INFO toCharInfo(Cell c) {
 // A cell of our buffer as the console takes it: a wide character fills
 // two cells, marked as its leading and trailing halves; a character with
 // joined marks shows its base (the console has no room for the marks).
-CHAR_INFO consoleCell(const Screen& s, const Cell* row, int x, int limit) {
-    Cell c = row ? row[x] : Cell{U' ', s.blankAttr};
+CHAR_INFO consoleCell(const Screen& s, int x, int y, int limit) {
+    Cell c = cellAt(s, x, y);
     if (c.ch >= kClusterBase) c.ch = cellText(s, c)[0];
     if (c.ch == kWideTail) {
         if (x == 0) return toCharInfo(Cell{U' ', c.attr});  // its left half is off the window
-        CHAR_INFO info = consoleCell(s, row, x - 1, limit);
+        CHAR_INFO info = consoleCell(s, x - 1, y, limit);
         info.Attributes = static_cast<WORD>((info.Attributes & ~COMMON_LVB_LEADING_BYTE) |
                                             COMMON_LVB_TRAILING_BYTE);
         return info;
     }
-    const bool wide = row && x + 1 < Screen::kWidth && row[x + 1].ch == kWideTail;
+    const bool wide = x + 1 < Screen::kWidth && cellAt(s, x + 1, y).ch == kWideTail;
     if (!wide) return toCharInfo(c);
     if (x + 1 >= limit) return toCharInfo(Cell{U' ', c.attr});  // its right half is off the window
     CHAR_INFO info = toCharInfo(c);
@@ -143,8 +143,7 @@ CHAR_INFO wanted(const Screen& s, int c, int r) {
     // Beyond the buffer's edge the console shows black.
     if (c >= s.windowCols || r >= s.windowRows || x >= Screen::kWidth || y >= Screen::kHeight)
         return toCharInfo(Cell{U' ', 0});
-    const Cell* row = rowCells(s, y);
-    return consoleCell(s, row, x, s.windowLeft + s.windowCols);
+    return consoleCell(s, x, y, s.windowLeft + s.windowCols);
 }
 
 void renderNotice(ConsoleView& view, ConsoleFrame& frame) {

@@ -38,8 +38,10 @@ void ScriptedPlatform::write(std::string_view bytes) {
 }
 
 void ScriptedPlatform::draw() {
+    if (!outputTerminal_) return;
+    if (beforeDraw) beforeDraw();
 #ifndef SQUEEZE_NO_VTERM
-    if (outputTerminal_) renderScreen(screen(), view, output);
+    renderScreen(screen(), view, output);
 #endif
 }
 

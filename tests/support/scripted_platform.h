@@ -4,6 +4,7 @@
 // given size.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ class ScriptedPlatform : public Platform {
     std::string echoed;         // the echo sent to the controlling terminal
     std::vector<Event> events;  // every wait and pause, in order
     bool keepWindows = false;
+    // Called at every draw on a terminal, before the renderer looks at the
+    // buffer (what changed is still marked).
+    std::function<void()> beforeDraw;
     TerminalView view;  // what the emulated terminal shows
 
   private:

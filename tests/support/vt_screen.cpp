@@ -102,6 +102,7 @@ std::string VtScreen::text(int col, int r, int len) const {
     std::string out;
     for (int c = col; c < col + len && c < cols_; ++c) {
         VTermScreenCell cell = cellAt(screen_, c, r);
+        if (cell.chars[0] == static_cast<uint32_t>(-1)) continue;  // the right half of a wide one
         if (cell.chars[0] == 0) {
             out += ' ';
         } else {
@@ -147,6 +148,14 @@ int VtScreen::fg(int col, int r) const {
 
 int VtScreen::bg(int col, int r) const {
     return consoleBits(cellAt(screen_, col, r).bg, false);
+}
+
+bool VtScreen::bold(int col, int r) const {
+    return cellAt(screen_, col, r).attrs.bold != 0;
+}
+
+bool VtScreen::wideTail(int col, int r) const {
+    return cellAt(screen_, col, r).chars[0] == static_cast<uint32_t>(-1);
 }
 
 int VtScreen::cursorCol() const {

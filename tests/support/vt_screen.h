@@ -29,6 +29,9 @@ class VtScreen {
     // 4 red, 8 bright); -1 for the terminal's default colour.
     int fg(int col, int r) const;
     int bg(int col, int r) const;
+    bool bold(int col, int r) const;
+    // The right half of a character two columns wide.
+    bool wideTail(int col, int r) const;
     int cursorCol() const;
     int cursorRow() const;
     // Leftmost and rightmost non-blank columns of a row; -1 when blank.
