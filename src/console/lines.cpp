@@ -40,9 +40,12 @@ void eraseTail(const std::string& shown, std::size_t keep, std::string& out) {
     }
 }
 
-// The terminal's open line goes from what it shows to `text`.
+// The terminal's open line goes from what it shows to `text` (blanks
+// dropped from its end need no erasing).
 void updateOpenLine(LineView& v, const std::string& text, std::string& out) {
-    if (v.echo) {
+    const bool onlyBlanksGo = v.openText.compare(0, text.size(), text) == 0 &&
+                              v.openText.find_first_not_of(' ', text.size()) == std::string::npos;
+    if (v.echo && !onlyBlanksGo) {
         std::size_t same = 0;
         while (same < v.openText.size() && same < text.size() && v.openText[same] == text[same])
             ++same;
@@ -53,9 +56,11 @@ void updateOpenLine(LineView& v, const std::string& text, std::string& out) {
     v.openText = text;
 }
 
-// The line the player typed on is finished.
+// The line the player typed on is finished: it takes what the game wrote
+// after the typing, unless a clear has taken the row away since.
 void closeOpenLine(const Screen& s, LineView& v, std::string& out, bool ending) {
-    const std::string final = trimmed(rowText(s, v.openRow, Screen::kWidth));
+    const std::string final =
+        s.clears == v.clears ? trimmed(rowText(s, v.openRow, Screen::kWidth)) : trimmed(v.openText);
     updateOpenLine(v, final, out);
     // Without our echo the terminal ended the line itself with the Enter.
     if (v.echo || ending) out += '\n';
@@ -79,8 +84,10 @@ void writeLine(LineView& v, const std::string& text, bool blankBefore, std::stri
 void renderLines(Screen& s, LineView& v, std::string& out, Settle settle) {
     const bool typing = settle == Settle::Read;
     if (v.openRow >= 0) {
-        // Typing on the open line: only its change goes out.
-        if (typing && s.cursorY == v.openRow && s.clears == v.clears) {
+        // Typing on the open line, and nothing else changed: only its
+        // change goes out.
+        const bool elsewhere = s.changedTop < v.openRow || s.changedBottom > v.openRow;
+        if (typing && s.cursorY == v.openRow && s.clears == v.clears && !elsewhere) {
             updateOpenLine(v, rowText(s, v.openRow, s.cursorX), out);
             screenDrawn(s);
             return;
@@ -95,25 +102,31 @@ void renderLines(Screen& s, LineView& v, std::string& out, Settle settle) {
         v.anything = false;
         v.lastBlank = true;
     }
+    // Blank rows between two lines on the screen make one blank line.
     bool blankBefore = false;
     for (int y = 0; y < s.usedRows; ++y) {
         if (typing && y == s.cursorY) continue;  // written last, left open
         std::string text = trimmed(rowText(s, y, Screen::kWidth));
         std::string& written = v.written[static_cast<std::size_t>(y)];
-        if (text == written) continue;
+        const bool changed = text != written;
         written = text;
         if (text.empty()) {
             blankBefore = true;
-            continue;
+        } else if (changed) {
+            writeLine(v, text, blankBefore, out);
+            out += '\n';
+            blankBefore = false;
+        } else {
+            blankBefore = false;
         }
-        writeLine(v, text, blankBefore, out);
-        out += '\n';
-        blankBefore = false;
     }
     if (typing) {
-        v.openRow = s.cursorY;
-        v.openText = rowText(s, s.cursorY, s.cursorX);
-        writeLine(v, v.openText, blankBefore, out);
+        // The row the player types on comes last, set apart when the row
+        // above it is blank.
+        const int y = s.cursorY;
+        v.openRow = y;
+        v.openText = rowText(s, y, s.cursorX);
+        writeLine(v, v.openText, y > 0 && trimmed(rowText(s, y - 1, Screen::kWidth)).empty(), out);
     }
     screenDrawn(s);
 }

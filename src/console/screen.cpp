@@ -189,7 +189,14 @@ void joinMark(Screen& s, char32_t mark) {
         x = Screen::kWidth - 1;
         --y;
     }
-    Cell* cell = prepare(s, y, x, x + 1) + x;
+    // The cell changes in place: nothing is cut in half.
+    keep(s, y);
+    Cell* cell = s.cells.data() + at(x, y);
+    if (x >= s.stored[row(y)]) {
+        std::fill(s.cells.data() + at(s.stored[row(y)], y), cell + 1,
+                  Cell{U' ', s.rowBlank[row(y)]});
+        s.stored[row(y)] = static_cast<short>(x + 1);
+    }
     if (cell->ch == kWideTail && x > 0) --cell, --x;
     std::u32string text = cellText(s, *cell);
     if (text.size() > kMostMarks) return;

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/harness.h"
+#include "support/renderer_ops.h"
 #include "support/scripted_platform.h"
 #include "support/vt_screen.h"
+#include "support/window_check.h"
 
 namespace {
 
@@ -170,82 +176,106 @@ TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
     EXPECT_EQ(r.term.text(0, 0, 3), "A?B");
 }
 
-// Random runs of text in random colours at random places, and clears,
-// drawn now and then: after every draw each cell of the terminal shows
-// what a plain grid kept beside the buffer says was put there last. Runs
-// stay inside their row and the window, so the grid needs no console
-// rules; they cross eight-cell boundaries, mix plain and wide letters and
-// blanks, repeat one letter in a new colour where it was, and come in
-// colours with backgrounds, as the game's do.
-TEST(Renderer, TerminalShowsWhatWasWrittenThroughRandomDrawsAndClears) {
-    const struct { int cols, rows; } sizes[] = {{80, 24}, {200, 60}};
-    const char* const letters[] = {"a", "b", " ", " ", " ", "Z", "~", "\xC3\xA9", "\xE2\x82\xAC"};
-    const WORD colours[] = {0x07, 0x0E, 0x0F, 0x0B, 0x1F, 0x4E, 0x70, 0x00, 0x0C, 0x2A};
-    for (const auto& size : sizes) {
-        SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
-        Rig r(size.cols, size.rows);
-        std::mt19937 random(20261215);
-        const int width = std::min(size.cols, Screen::kWidth);
-        const int height = size.rows;
-        struct Expected {
-            std::string text;
-            WORD attr;
-            bool cleared;  // only the background shows
-        };
-        std::vector<Expected> grid(static_cast<std::size_t>(width * height), {" ", 0, true});
-        auto check = [&](int step) {
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < width; ++x) {
-                    const Expected& e = grid[static_cast<std::size_t>(y * width + x)];
-                    ASSERT_EQ(r.term.text(x, y, 1), e.text)
-                        << "step " << step << " at " << x << "," << y;
-                    ASSERT_EQ(r.term.bg(x, y), e.attr >> 4)
-                        << "step " << step << " at " << x << "," << y;
-                    if (e.text != " ") {  // a blank shows no foreground
-                        ASSERT_EQ(r.term.fg(x, y), e.attr & 0x0F)
-                            << "step " << step << " at " << x << "," << y;
-                    }
-                }
-                // Beyond the buffer's columns the terminal shows black.
-                for (int x = width; x < size.cols; ++x)
-                    ASSERT_EQ(r.term.bg(x, y), 0) << "step " << step << " at " << x << "," << y;
-            }
-            ASSERT_EQ(r.term.cursorCol(), r.s.cursorX);
-            ASSERT_EQ(r.term.cursorRow(), r.s.cursorY);
-        };
-        WORD attr = 0;
-        for (int step = 0; step < 4000; ++step) {
-            const auto what = random() % 100;
-            if (what < 2) {
-                screenClear(r.s);
-                for (Expected& e : grid) e = {" ", attr, true};
-            } else if (what < 12) {
-                attr = colours[random() % std::size(colours)];
-                r.s.attribute = attr;
-            } else if (what < 17) {
-                r.draw();
-                check(step);
-                if (testing::Test::HasFatalFailure()) return;
-            } else {
-                const int length = 1 + static_cast<int>(random() % 24);
-                const int x = static_cast<int>(random() % static_cast<unsigned>(width - length));
-                const int y = static_cast<int>(random() % static_cast<unsigned>(height));
-                screenSetCursor(r.s, x, y);
-                // A third of the runs repeat one letter, as padding does.
-                const bool repeated = random() % 3 == 0;
-                const char* const first = letters[random() % std::size(letters)];
-                std::string text;
-                for (int i = 0; i < length; ++i) {
-                    const char* letter = repeated ? first : letters[random() % std::size(letters)];
-                    text += letter;
-                    grid[static_cast<std::size_t>(y * width + x + i)] = {letter, attr, false};
-                }
-                screenWrite(r.s, text);
-            }
+// Runs of random buffer operations (see support/renderer_ops.h) on every
+// terminal type: after each draw libvterm shows the window cell for cell.
+TEST(RendererDifferential, EveryDrawShowsTheWindowOnEveryTerminalType) {
+    for (std::size_t kind = 0; kind < std::size(kRendererTerms); ++kind) {
+        for (unsigned seed : {1u, 2u, 3u, 4u}) {
+            std::mt19937 random(seed * 7919u + static_cast<unsigned>(kind));
+            std::vector<std::uint8_t> bytes(4000);
+            for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+            bytes[0] = static_cast<std::uint8_t>(kind);
+            EXPECT_EQ(playRendererOps(bytes.data(), bytes.size()), "")
+                << kRendererTerms[kind] << ", seed " << seed;
         }
-        r.draw();
-        check(-1);
     }
 }
+
+// A whole game on each kind of terminal, at the smallest size and a large
+// one: every draw shows the window, and a terminal without colours (or
+// with NO_COLOR) gets no colour sequence, one with 8 no bright colour.
+struct Kind {
+    const char* name;
+    const char* term;
+    bool noColor;
+};
+void PrintTo(const Kind& kind, std::ostream* os) {
+    *os << kind.name;
+}
+class RendererOnATerminal : public ::testing::TestWithParam<Kind> {};
+
+// The colour numbers of every SGR sequence in bytes.
+std::vector<int> sgrNumbers(const std::string& bytes) {
+    std::vector<int> numbers;
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
+            ++end;
+        if (end == bytes.size() || bytes[end] != 'm') continue;
+        int n = 0;
+        for (std::size_t i = at + 2; i <= end; ++i) {
+            if (std::isdigit(static_cast<unsigned char>(bytes[i]))) {
+                n = n * 10 + (bytes[i] - '0');
+            } else {
+                numbers.push_back(n);
+                n = 0;
+            }
+        }
+    }
+    return numbers;
+}
+
+TEST_P(RendererOnATerminal, AWholeGameShowsTheWindowAtEveryDraw) {
+    const Kind kind = GetParam();
+    // A name that pushes the prompts past 80 columns, with wide letters, an
+    // emoji and a joined accent; a bad answer at each setup prompt; two
+    // days; no replay.
+    const std::string name =
+        "\xE5\xB1\xB1\xE7\x94\xB0 Zoe\xCC\x81 \xF0\x9F\x98\x80 " + std::string(40, 'n');
+    const std::string keys = name + "\nx\n2\nabc\n100\n1\n4\n2\n50\n 0\n4\n2\n50\n n\n ";
+    for (const TerminalSize size : {TerminalSize{80, 24}, TerminalSize{200, 60}}) {
+        SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+        Session s(keys, Session::kClock, true, true, size);
+        s.platform.view.caps = capsOf(kind.term);
+        if (kind.noColor) s.platform.view.caps.colors = 0;
+        const int colors = s.platform.view.caps.colors;
+        VtScreen terminal(size.rows, size.cols);
+        terminal.feed(s.platform.view.caps.wrapOff);  // as the platform takes the terminal
+        std::size_t fed = 0;
+        int draws = 0;
+        std::string wrong;
+        s.platform.afterDraw = [&] {
+            terminal.feed(std::string_view(s.platform.output).substr(fed));
+            fed = s.platform.output.size();
+            ++draws;
+            const Screen& b = screen();
+            if (wrong.empty())
+                wrong = windowMismatch(terminal, b, windowOf(b), b.windowCols, b.windowRows,
+                                       b.cursorX - b.windowLeft, b.cursorY - b.windowTop, colors);
+            if (!wrong.empty() && wrong.find("draw ") == std::string::npos)
+                wrong += " at draw " + std::to_string(draws);
+        };
+        EXPECT_EQ(s.runProgram(), 0);
+        EXPECT_EQ(s.platform.unread(), "");
+        EXPECT_EQ(wrong, "");
+        EXPECT_GT(draws, 50);
+        for (int n : sgrNumbers(s.platform.output)) {
+            if (colors == 0) {
+                EXPECT_TRUE(n == 0) << "colour or bold " << n << " without colours";
+            } else if (colors == 8) {
+                EXPECT_TRUE(n < 90) << "bright colour " << n << " on 8 colours";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, RendererOnATerminal,
+    ::testing::Values(Kind{"Xterm256", "xterm-256color", false}, Kind{"Xterm8", "xterm", false},
+                      Kind{"LinuxConsole", "linux", false}, Kind{"Tmux", "tmux-256color", false},
+                      Kind{"Vt100", "vt100", false}, Kind{"NoColor", "xterm-256color", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(Format, AmountsAndDollars) {
         {0.0, "0.00"},
         {4.9e-324, "0.00"},  // the smallest double
         {0.00499, "0.00"},
-        {99.995, "100.00"},   // the double just above 99.995: a carry into a new digit
+        {99.995, "100.00"},  // the double just above 99.995: a carry into a new digit
         {9007199254740991.0, "9007199254740991.00"},  // 2^53 - 1
         {9007199254740992.0, "9007199254740992.00"},  // 2^53
         {1e15 + 0.125, "1000000000000000.12"},
@@ -66,11 +66,13 @@ TEST(Format, AmountsAgreeWithPrintf) {
         if (i % 2 == 0) {
             // Any bit pattern with an exponent from 2^-70 to 2^60.
             std::uint64_t bits = random();
-            bits = (bits & 0x800FFFFFFFFFFFFFull) | (std::uint64_t{1023 - 70 + random() % 131} << 52);
+            bits =
+                (bits & 0x800FFFFFFFFFFFFFull) | (std::uint64_t{1023 - 70 + random() % 131} << 52);
             std::memcpy(&value, &bits, sizeof value);
         } else {
             // Hundredths and near-ties, as amounts are.
-            value = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 1000;
+            value =
+                static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 1000;
         }
         ASSERT_EQ(formatAmount(value), printf42(value)) << value;
     }

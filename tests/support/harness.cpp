@@ -24,6 +24,8 @@ int Session::run(const std::function<void()>& step) {
 int Session::runProgram() {
     int status = -1;
     int ended = run([&] { status = ::runProgram(); });
+    // A run that returns gives the terminal back, which writes the last lines.
+    if (ended < 0 && platform.lines) platform.draw(Settle::End);
     return ended >= 0 ? ended : status;
 }
 

@@ -4,15 +4,15 @@
 #ifndef SQUEEZE_NO_VTERM
 #include "console/terminfo.h"
 
-// The terminal the tests play on: an xterm with 256 colours, as its
-// terminfo description has it, turning '\n' into CR LF as a tty does.
+TermCaps capsOf(const char* term) {
+    TermCaps caps;
+    readTermCaps(term, caps);
+    caps.newlineReturns = true;
+    return caps;
+}
+
 TermCaps xtermCaps() {
-    static const TermCaps caps = [] {
-        TermCaps read;
-        readTermCaps("xterm-256color", read);
-        read.newlineReturns = true;
-        return read;
-    }();
+    static const TermCaps caps = capsOf("xterm-256color");
     return caps;
 }
 #endif
@@ -37,12 +37,17 @@ void ScriptedPlatform::write(std::string_view bytes) {
     if (!outputTerminal_) output.append(bytes);
 }
 
-void ScriptedPlatform::draw() {
+void ScriptedPlatform::draw(Settle settle) {
     if (!outputTerminal_) return;
     if (beforeDraw) beforeDraw();
+    if (lines) {
+        renderLines(screen(), lineView, output, settle);
+    } else {
 #ifndef SQUEEZE_NO_VTERM
-    renderScreen(screen(), view, output);
+        renderScreen(screen(), view, output);
 #endif
+    }
+    if (afterDraw) afterDraw();
 }
 
 void ScriptedPlatform::resize(TerminalSize size) {
@@ -98,12 +103,13 @@ int ScriptedPlatform::waitKey() {
 }
 
 void ScriptedPlatform::sleepMs(int ms) {
-    draw();
+    // In lines, a short wait is no moment to write the screen down.
+    if (!lines || ms >= 1000) draw(Settle::Wait);
     record(Event::Sleep, ms);
 }
 
 void ScriptedPlatform::endProgram(int status) {
-    draw();
+    draw(Settle::End);
     throw ProgramEnded{status};
 }
 

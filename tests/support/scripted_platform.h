@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "console/ansi.h"
+#include "console/lines.h"
 #include "console/platform.h"
 
 #ifndef SQUEEZE_NO_VTERM
-// The capabilities of the terminal the tests play on (xterm-256color).
+// The capabilities of the terminal type `term` as its terminfo description
+// gives them, on a tty that turns '\n' into CR LF.
+TermCaps capsOf(const char* term);
+// Those of the terminal the tests play on (xterm-256color).
 TermCaps xtermCaps();
 #endif
 
@@ -61,8 +65,9 @@ class ScriptedPlatform : public Platform {
     [[noreturn]] void endProgram(int status) override;
 
     // Shows the console buffer's window on the emulated terminal, as the
-    // real platform does before every wait, read and pause.
-    void draw();
+    // real platform does before every wait, read and pause (in lines, as
+    // the screen settled that way).
+    void draw(Settle settle = Settle::Read);
     // The terminal takes a new size, as after SIGWINCH: the window follows
     // and the next draw repaints it whole.
     void resize(TerminalSize size);
@@ -88,8 +93,13 @@ class ScriptedPlatform : public Platform {
     std::vector<Event> events;  // every wait and pause, in order
     bool keepWindows = false;
     // Called at every draw on a terminal, before the renderer looks at the
-    // buffer (what changed is still marked).
+    // buffer (what changed is still marked) and after it drew.
     std::function<void()> beforeDraw;
+    std::function<void()> afterDraw;
+    // Set before the game starts: the screens go out as plain lines, as on
+    // a terminal that cannot place its cursor.
+    bool lines = false;
+    LineView lineView;
     TerminalView view;  // what the emulated terminal shows
 
   private:

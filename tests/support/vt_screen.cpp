@@ -61,9 +61,16 @@ VtScreen::~VtScreen() {
 void VtScreen::feed(std::string_view bytes) {
     std::string translated;
     translated.reserve(bytes.size() + bytes.size() / 16);
-    for (char c : bytes) {
-        if (c == '\n') translated += '\r';
-        translated += c;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // ESC ( B, ASCII in G0 (xterm's sgr0 sends it), is what a terminal
+        // has anyway; libvterm 0.1.4, once given it, drops the character a
+        // mark joins in the right-hand column, so it is left out here.
+        if (bytes.compare(i, 3, "\x1b(B") == 0) {
+            i += 2;
+            continue;
+        }
+        if (bytes[i] == '\n') translated += '\r';
+        translated += bytes[i];
     }
     // libvterm's parser uses stack in proportion to one write; feed a long
     // run (a million-glass count-up is megabytes) in pieces.
