@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "console/screen.h"
 #include "console/utf8.h"
 
 namespace {
@@ -142,11 +143,46 @@ std::string keyFrom(int first) {
     return key;
 }
 
-// One character typed into the line, and the cells its echo took.
+// Characters that take no room and show nothing of their own, but hide,
+// join or reorder the text around them: zero-width spaces and joiners,
+// direction marks, embeddings, overrides and isolates, the word joiner and
+// the byte order mark. Typed into a name they show as U+FFFD, as control
+// characters do.
+bool isStandIn(char32_t ch) {
+    return (ch >= 0x200B && ch <= 0x200F) || (ch >= 0x202A && ch <= 0x202E) ||
+           (ch >= 0x2060 && ch <= 0x2064) || (ch >= 0x2066 && ch <= 0x2069) || ch == 0x061C ||
+           ch == 0xFEFF;
+}
+
+// A character keeps at most this many marks typed after it, as the
+// screen does.
+constexpr int kMostMarks = 8;
+
+// One character typed into the line (with the marks joined to it), and
+// the cells its echo took.
 struct Typed {
     unsigned char bytes;
     unsigned char cells;
+    unsigned char marks = 0;
 };
+
+// The cells text takes on the screen, a Tab aside.
+int cellsOf(std::string_view text) {
+    int cells = 0;
+    while (!text.empty()) {
+        char32_t ch = static_cast<unsigned char>(text[0]);
+        const std::size_t length = std::max<std::size_t>(validUtf8(text, ch), 1);
+        cells += charWidth(ch);
+        text.remove_prefix(length);
+    }
+    return cells;
+}
+
+// Whether a key is a mark that joins the character typed before it.
+bool isJoiningMark(const std::string& key) {
+    char32_t ch = 0;
+    return validUtf8(key, ch) == key.size() && charWidth(ch) == 0 && !isStandIn(ch);
+}
 
 // Takes the last character off the line and off the screen.
 void eraseLast(std::string& line, std::vector<Typed>& typed, int& column) {
@@ -181,14 +217,24 @@ std::string editLine() {
             eraseLast(line, typed, column);
         } else if (first == kCtrlU) {
             while (!typed.empty()) eraseLast(line, typed, column);
+        } else if (!typed.empty() && isJoiningMark(key)) {
+            // An accent typed after its letter joins it, on the screen and
+            // for Backspace.
+            Typed& last = typed.back();
+            if (last.marks == kMostMarks) continue;
+            line += key;
+            last.bytes = static_cast<unsigned char>(last.bytes + key.size());
+            ++last.marks;
+            echoText(key);
         } else if ((first >= 0x20 || first == kTab) &&
                    typed.size() < static_cast<std::size_t>(kMaxLineChars)) {
-            int cells = first == kTab ? 8 - column % 8 : 1;
+            const std::string shown = visibleText(key);
+            const int cells = first == kTab ? 8 - column % 8 : cellsOf(shown);
             line += key;
             typed.push_back(
                 {static_cast<unsigned char>(key.size()), static_cast<unsigned char>(cells)});
             column += cells;
-            echoText(visibleText(key));
+            echoText(shown);
         }
     }
 }
@@ -395,7 +441,9 @@ std::string visibleText(std::string_view typed) {
         } else {
             char32_t ch = 0;
             std::size_t length = validUtf8(typed.substr(i), ch);
-            if (length == 0 || ch <= 0x9F) {
+            // A mark with nothing before it to join shows as a stand-in too.
+            if (length == 0 || ch <= 0x9F || isStandIn(ch) ||
+                (shown.empty() && charWidth(ch) == 0)) {
                 shown += kReplacement;
                 i += std::max<std::size_t>(length, 1);
             } else {

@@ -4,7 +4,9 @@
 
 #include "console/colors.h"
 #include "console/console.h"
+#include "screens/setup.h"
 #include "support/harness.h"
+#include "support/window_check.h"
 
 namespace {
 
@@ -291,6 +293,25 @@ TEST(VisibleText, ControlCharactersGetVisibleStandIns) {
          "\xe2\x82\xac"
          "5"},
         {"CJK", "\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97\xa5\xe6\x9c\xac"},
+        {"an accent joined to its letter", "Ze\xcc\x81", "Ze\xcc\x81"},
+        {"an accent with nothing before it", "\xcc\x81x", fffd + "x"},
+        {"zero-width space",
+         "a\xe2\x80\x8b"
+         "b",
+         "a" + fffd + "b"},
+        {"right-to-left mark", "a\xe2\x80\x8f", "a" + fffd},
+        {"right-to-left override",
+         "\xe2\x80\xae"
+         "maS",
+         fffd + "maS"},
+        {"first strong isolate",
+         "\xe2\x81\xa8"
+         "x",
+         fffd + "x"},
+        {"byte order mark",
+         "\xef\xbb\xbf"
+         "Sam",
+         fffd + "Sam"},
         {"a lemon, four bytes", "\xf0\x9f\x8d\x8b", "\xf0\x9f\x8d\x8b"},
         {"plain ASCII", "Sam Smith ~!", "Sam Smith ~!"},
     };
@@ -345,6 +366,93 @@ TEST(PipedInput, CarriageReturnBeforeALineBreakIsDropped) {
     EXPECT_EQ(sugar, 7);
     EXPECT_EQ(readLine(), "");
     EXPECT_EQ(readLine(), "Sam");
+}
+
+}  // namespace
+
+namespace {
+
+// Wide letters, an emoji and a letter with its accent typed as two keys:
+// the echo takes the columns a terminal gives them, and Backspace takes
+// each character off whole, so the terminal and the game never part.
+TEST(LineEditor, WideLettersAndJoinedAccentsAreErasedWhole) {
+    const struct {
+        const char* name;
+        std::string keys;
+        std::string line;
+        std::string shown;
+        int cursor;  // the column after the answer, before its Enter
+    } cases[] = {
+        {"wide letters", "\xe5\xb1\xb1\xe7\x94\xb0\n", "\xe5\xb1\xb1\xe7\x94\xb0",
+         "> \xe5\xb1\xb1\xe7\x94\xb0", 6},
+        {"a wide letter erased", "\xe5\xb1\xb1\x7fx\n", "x", "> x", 3},
+        {"an emoji erased", "a\xf0\x9f\x98\x80\x7f\n", "a", "> a", 3},
+        {"an accent typed after its letter", "Ze\xcc\x81\n", "Ze\xcc\x81", "> Ze\xcc\x81", 4},
+        {"a letter and its accent erased at once", "Ze\xcc\x81\x7f\n", "Z", "> Z", 3},
+        {"an accent with no letter before it",
+         "\xcc\x81"
+         "a\n",
+         "\xef\xbf\xbd"
+         "a",
+         "> \xef\xbf\xbd"
+         "a",
+         4},
+        {"a zero-width space",
+         "a\xe2\x80\x8b"
+         "b\n",
+         "a\xef\xbf\xbd"
+         "b",
+         "> a\xef\xbf\xbd"
+         "b",
+         5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s(c.keys);
+        writeText("> ");
+        EXPECT_EQ(readLine(), c.line);
+        VtScreen& screen = s.screen();
+        EXPECT_EQ(screen.row(0), c.shown);
+        const Screen& b = ::screen();
+        EXPECT_EQ(windowMismatch(screen, b, windowOf(b), b.windowCols, b.windowRows, b.cursorX,
+                                 b.cursorY, 16),
+                  "");
+        // Where the next answer would be typed: the game's cursor and the
+        // terminal's agree on the row the answer took.
+        int end = 0;
+        for (int x = 0; x < Screen::kWidth; ++x)
+            if (cellAt(b, x, 0).ch != U' ') end = x + 1;
+        EXPECT_EQ(end, c.cursor);
+    }
+}
+
+// The name of the report that found the fault: wide letters and an
+// emoji, then 12 and two Backspaces at the days prompt. The terminal shows
+// what the game holds at every draw.
+TEST(LineEditor, AWideNameThenCorrectionsAtTheNextPrompt) {
+    Session s(
+        "\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e\xf0\x9f\x98\x80\n"
+        "12\x7f\x7f"
+        "3\n");
+    std::string wrong;
+    VtScreen terminal(60, 200);
+    std::size_t fed = 0;
+    s.platform.afterDraw = [&] {
+        terminal.feed(std::string_view(s.platform.output).substr(fed));
+        fed = s.platform.output.size();
+        const Screen& b = screen();
+        if (wrong.empty())
+            wrong = windowMismatch(terminal, b, windowOf(b), b.windowCols, b.windowRows,
+                                   b.cursorX - b.windowLeft, b.cursorY - b.windowTop, 16);
+    };
+    GameState state;
+    ASSERT_EQ(s.run([&] {
+        askName(state);
+        askDays(state);
+    }),
+              -1);
+    EXPECT_EQ(state.maxDays, 3);
+    EXPECT_EQ(wrong, "");
 }
 
 }  // namespace

@@ -195,4 +195,93 @@ TEST(ScreenBuffer, MarksTheRowsItChanges) {
     EXPECT_FALSE(rowChanged(s, 9));
 }
 
+// Characters as wide as a terminal shows them: a CJK letter or an emoji
+// takes two cells, the right one marked as its half.
+TEST(ScreenBuffer, WideCharactersTakeTwoCells) {
+    Screen s = freshScreen();
+    screenWrite(s,
+                "a\xE5\xB1\xB1"
+                "b\xF0\x9F\x98\x80"
+                "c");
+    EXPECT_EQ(cellAt(s, 1, 0).ch, U'\u5C71');
+    EXPECT_EQ(cellAt(s, 2, 0).ch, kWideTail);
+    EXPECT_EQ(cellAt(s, 3, 0).ch, U'b');
+    EXPECT_EQ(cellAt(s, 4, 0).ch, U'\U0001F600');
+    EXPECT_EQ(cellAt(s, 5, 0).ch, kWideTail);
+    EXPECT_EQ(cellAt(s, 6, 0).ch, U'c');
+    EXPECT_EQ(s.cursorX, 7);
+}
+
+TEST(ScreenBuffer, AWideCharacterWithOneColumnLeftGoesToTheNextRow) {
+    Screen s = freshScreen();
+    screenSetCursor(s, Screen::kWidth - 1, 3);
+    screenWrite(s, "\xE5\xB1\xB1");
+    EXPECT_EQ(cellAt(s, Screen::kWidth - 1, 3).ch, U' ') << "the last column stays as it was";
+    EXPECT_EQ(cellAt(s, 0, 4).ch, U'\u5C71');
+    EXPECT_EQ(cellAt(s, 1, 4).ch, kWideTail);
+    EXPECT_EQ(s.cursorX, 2);
+    EXPECT_EQ(s.cursorY, 4);
+}
+
+// Writing over one half of a wide character blanks the other, as
+// terminals do: no half is ever left alone.
+TEST(ScreenBuffer, OverwritingHalfAWideCharacterBlanksTheOtherHalf) {
+    const struct {
+        const char* name;
+        int x;
+        std::u32string row;  // cells 0 to 4 after writing "x" at x
+    } cases[] = {
+        {"its left half", 1, U"ax b"},
+        {"its right half", 2, U"a xb"},
+    };
+    for (const auto& c : cases) {
+        Screen s = freshScreen();
+        screenWrite(s,
+                    "a\xE5\xB1\xB1"
+                    "b");
+        screenSetCursor(s, c.x, 0);
+        screenWrite(s, "x");
+        std::u32string row;
+        for (int x = 0; x < 4; ++x) row += cellAt(s, x, 0).ch;
+        EXPECT_EQ(row, c.row) << c.name;
+    }
+}
+
+// A mark (a combining accent, as a decomposed é arrives) joins the cell
+// before the cursor and takes no column of its own.
+TEST(ScreenBuffer, AMarkJoinsTheCharacterBeforeIt) {
+    Screen s = freshScreen();
+    screenWrite(s, "Ze\xCC\x81!");
+    EXPECT_EQ(cellText(s, cellAt(s, 1, 0)), U"e\u0301");
+    EXPECT_EQ(cellAt(s, 2, 0).ch, U'!');
+    EXPECT_EQ(s.cursorX, 3);
+    // After a wide character, the mark joins its left half.
+    screenWrite(s, "\xE5\xB1\xB1\xCC\x88");
+    EXPECT_EQ(cellText(s, cellAt(s, 3, 0)), U"\u5C71\u0308");
+    EXPECT_EQ(cellAt(s, 4, 0).ch, kWideTail);
+    // At column 0, after a wrap, it joins the end of the row above.
+    screenSetCursor(s, 0, 5);
+    screenWrite(s, "\xCC\x81");
+    EXPECT_EQ(cellText(s, cellAt(s, Screen::kWidth - 1, 4)), U" \u0301");
+    // With nothing before it at all, it is dropped.
+    screenSetCursor(s, 0, 0);
+    Screen t = freshScreen();
+    screenWrite(t, "\xCC\x81");
+    EXPECT_EQ(cellAt(t, 0, 0).ch, U' ');
+    EXPECT_EQ(t.cursorX, 0);
+}
+
+TEST(ScreenBuffer, MarksAreKeptWithinBounds) {
+    // One character keeps at most eight marks (each step on the way is a
+    // character of its own); the same character with the same marks is
+    // kept once however often it is written.
+    Screen s = freshScreen();
+    screenWrite(s, "a");
+    for (int i = 0; i < 20; ++i) screenWrite(s, "\xCC\x81");
+    EXPECT_EQ(cellText(s, cellAt(s, 0, 0)).size(), 9u);
+    EXPECT_EQ(s.clusters.size(), 8u);
+    for (int i = 0; i < 50; ++i) screenWrite(s, "e\xCC\x81");
+    EXPECT_EQ(s.clusters.size(), 9u);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -31,6 +32,7 @@
 
 #include "console/colors.h"
 #include "console/console.h"
+#include "console/input.h"
 #include "console/platform.h"
 #include "support/vt_screen.h"
 
@@ -786,6 +788,136 @@ TEST_F(TerminalPlatformOnPty, HandlersAreInPlaceWhenTheModesFirstChange) {
     ASSERT_TRUE(WIFSIGNALED(t.status)) << "status " << t.status;
     EXPECT_EQ(WTERMSIG(t.status), SIGTERM);
     EXPECT_TRUE(sameModes(modesOf(t), t.before));
+}
+
+// --- terminals of every kind -----------------------------------------------
+
+struct PlainCase {
+    const char* name;
+    const char* term;  // null: TERM unset
+    bool plain;        // --plain
+};
+
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlainLines : public TerminalPlatformOnPty, public ::testing::WithParamInterface<PlainCase> {};
+
+// A terminal that cannot place its cursor (or a player who asks) gets the
+// screen as lines and never an escape sequence: the prompt, the answer
+// echoed on its line as it is typed, what follows; and the terminal's
+// modes back at the end.
+TEST_P(PlainLines, TheScreenComesAsLinesWithTheAnswerOnItsLine) {
+    const PlainCase c = GetParam();
+    start(t, 80, 24, [c] {
+        if (c.term) {
+            setenv("TERM", c.term, 1);
+        } else {
+            unsetenv("TERM");
+        }
+        TerminalPlatform terminal(c.plain);
+        installPlatform(terminal);
+        setForegroundColor(fBRIGHT_TEAL);
+        writeText("Title\n\nName? ");
+        const std::string name = readLine();
+        writeText("Hi " + name + "\n");
+        terminal.endProgram(0);
+    });
+    ASSERT_TRUE(waitFor(t, [&] { return t.output.find("Name? ") != std::string::npos; }));
+    type(t, "Sax\x7fm\r");
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    drain(t, 0.05);
+    ASSERT_TRUE(WIFEXITED(t.status)) << "status " << t.status;
+    const std::string game = t.output.substr(std::string(kShellLine).size() + 2);
+    EXPECT_EQ(game, "Title\r\n\r\nName? Sax\b \bm\r\nHi Sam\r\n");
+    EXPECT_EQ(t.output.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(sameModes(modesOf(t), t.before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, PlainLines,
+                         ::testing::Values(PlainCase{"Dumb", "dumb", false},
+                                           PlainCase{"Unset", nullptr, false},
+                                           PlainCase{"Unknown", "no-such-terminal", false},
+                                           PlainCase{"PlainOption", "xterm-256color", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The colour numbers of every SGR sequence in bytes.
+std::vector<int> sgrNumbers(const std::string& bytes) {
+    std::vector<int> numbers;
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
+            ++end;
+        if (end == bytes.size() || bytes[end] != 'm') continue;
+        int n = 0;
+        for (std::size_t i = at + 2; i <= end; ++i) {
+            if (std::isdigit(static_cast<unsigned char>(bytes[i]))) {
+                n = n * 10 + (bytes[i] - '0');
+            } else {
+                numbers.push_back(n);
+                n = 0;
+            }
+        }
+    }
+    return numbers;
+}
+
+// The Linux console has no alternate screen and 8 colours: the game plays
+// on its one screen, bright red as bold red, and leaves its last screen
+// there; with NO_COLOR set, an xterm gets no colour at all.
+TEST_F(TerminalPlatformOnPty, TheLinuxConsoleAndNoColorGetWhatTheyCanShow) {
+    const struct {
+        const char* term;
+        const char* noColor;
+        bool alternate;
+        int fg;  // of the red text, as the terminal shows it
+        bool bold;
+    } cases[] = {
+        {"linux", nullptr, false, 4, true},
+        {"xterm-256color", "1", true, -1, false},
+        {"xterm-256color", "", true, 12, false},  // NO_COLOR set but empty counts for nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.term) +
+                     (c.noColor ? " NO_COLOR=" + std::string(c.noColor) : ""));
+        Pty pty;
+        start(pty, 80, 24, [c] {
+            setenv("TERM", c.term, 1);
+            if (c.noColor) setenv("NO_COLOR", c.noColor, 1);
+            TerminalPlatform terminal;
+            installPlatform(terminal);
+            setForegroundColor(fBRIGHT_RED);
+            writeText("Mid-game");
+            terminal.sleepMs(0);
+            mark('R');
+            awaitOrder();
+            terminal.endProgram(0);
+        });
+        ASSERT_TRUE(waitFor(pty, [&] { return pty.notes == "R"; }));
+        auto shown = shownFrom(pty, 0);
+        EXPECT_EQ(shown->row(0), "Mid-game");
+        EXPECT_EQ(shown->onAlternateScreen(), c.alternate);
+        EXPECT_EQ(shown->fg(0, 0), c.fg);
+        EXPECT_EQ(shown->bold(0, 0), c.bold);
+        order(pty, 'e');
+        ASSERT_TRUE(waitFor(pty, [&] { return pty.ended; }));
+        drain(pty, 0.05);
+        EXPECT_TRUE(sameModes(modesOf(pty), pty.before));
+        if (c.noColor && *c.noColor) {
+            for (int n : sgrNumbers(pty.output)) EXPECT_EQ(n, 0) << "a colour with NO_COLOR";
+        }
+        if (!c.alternate) {
+            // No screen to go back to: the game's last screen stays.
+            VtScreen after(24, 80);
+            after.enableAlternateScreen();
+            after.feed(pty.output);
+            EXPECT_EQ(after.row(0), "Mid-game");
+        }
+        finish(pty);
+    }
 }
 
 }  // namespace
