@@ -20,8 +20,27 @@ const std::string kTryHelp = "Try 'squeezeborough --help'.\n";
 TEST(CommandLine, NoArgumentPlaysTheGame) {
     CommandLine c = parse({});
     EXPECT_TRUE(c.play);
+    EXPECT_FALSE(c.plain);
     EXPECT_EQ(c.out, "");
     EXPECT_EQ(c.err, "");
+}
+
+// --plain plays the game with its screens as lines; it may be shortened,
+// takes no value, and --help still wins over it.
+TEST(CommandLine, PlainPlaysInLines) {
+    for (const char* arg : {"--plain", "--pl", "--p"}) {
+        CommandLine c = parse({arg});
+        EXPECT_TRUE(c.play) << arg;
+        EXPECT_TRUE(c.plain) << arg;
+        EXPECT_EQ(c.err, "") << arg;
+    }
+    CommandLine valued = parse({"--plain=yes"});
+    EXPECT_FALSE(valued.play);
+    EXPECT_EQ(valued.status, 2);
+    EXPECT_EQ(valued.err,
+              "squeezeborough: option '--plain' doesn't allow an argument\n" + kTryHelp);
+    EXPECT_FALSE(parse({"--plain", "--help"}).play);
+    EXPECT_NE(parse({"--help"}).out.find("--plain"), std::string::npos);
 }
 
 TEST(CommandLine, VersionNamesTheGameItsVersionAndLicence) {

@@ -27,9 +27,10 @@ WORD penOf(const TermCaps& caps, WORD attr) {
     return kDefaultPen;
 }
 
-// A blank shows only its background.
+// A blank shows only its background: bits 4 to 7 of a pen, and of the
+// default pen a value no attribute of the game's has (bit 8 is never set).
 int backgroundOf(int pen) {
-    return pen == kDefaultPen ? -1 : pen & 0xF0;
+    return pen & 0x1F0;
 }
 bool isBlank(Cell c) {
     return c.ch == U' ';
@@ -410,11 +411,11 @@ int sendCell(Frame& f, const WantRow& want, int r, int c, Cell w) {
     TerminalView& v = f.v;
     // Without wrap control, the bottom right cell would scroll the screen.
     if (!f.caps.lastColumnSafe && r == v.rows - 1 && c == v.cols - 1) return 1;
-    moveTo(f, c, r);
+    if (v.cursorX != c || v.cursorY != r) moveTo(f, c, r);
     // A blank shows only its background: the pen in force does, if it has it.
     if (isBlank(w) && v.pen >= 0 && backgroundOf(v.pen) == backgroundOf(w.attr))
         w.attr = static_cast<WORD>(v.pen);
-    setPen(f, w.attr);
+    if (v.pen != w.attr) setPen(f, w.attr);
     Cell* shown = f.shownRow(r);
     // A narrow character over the left half of a wide one: the terminal
     // blanks the right half.
@@ -481,6 +482,7 @@ int sendCells(Frame& f, const WantRow& want, int r, int x, int to) {
             c += gap;
             continue;
         }
+        // A run of blanks long enough for ECH.
         if (c > x && isBlank(w) && !isBlank(want.at(c - 1)) &&
             blankRunToErase(f, want, r, c, to, changes) > c)
             break;
