@@ -176,6 +176,60 @@ TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
     EXPECT_EQ(r.term.text(0, 0, 3), "A?B");
 }
 
+// A long answer at 80 columns scrolls the window sideways: the terminal
+// shows the end of the row with the cursor where the typing goes; after
+// the Enter the window is back at column 0, and rows that did not change
+// meanwhile show their start again.
+TEST(Renderer, TheWindowScrollsSidewaysAndBack) {
+    Rig r(80, 24);
+    r.write(14, "Title at the top");
+    screenSetCursor(r.s, 0, 2);
+    r.write(11, "Name? " + std::string(90, 'n'));
+    r.draw();
+    EXPECT_EQ(r.s.windowLeft, 17);
+    EXPECT_EQ(r.term.text(0, 2, 79), std::string(79, 'n'));
+    EXPECT_EQ(r.term.row(0), "") << "the title lies left of the window";
+    EXPECT_EQ(r.term.cursorCol(), 79);
+    EXPECT_EQ(r.term.cursorRow(), 2);
+    r.write(11, "\n");
+    r.draw();
+    EXPECT_EQ(r.term.row(0), "Title at the top");
+    EXPECT_EQ(r.term.row(2), "Name? " + std::string(74, 'n'));
+    EXPECT_EQ(r.term.cursorCol(), 0);
+    EXPECT_EQ(r.term.cursorRow(), 3);
+}
+
+// After a resize or Ctrl-Z and fg the terminal shows something else, and
+// its cursor is wherever the shell left it: the repaint trusts neither.
+TEST(Renderer, ARepaintTrustsNothingTheTerminalShowedBefore) {
+    Rig r(80, 24);
+    // Row 0 blank: the first cell drawn is on the cursor's own row.
+    r.write(14, "\nStock: 3");
+    r.draw();
+    r.term.feed("\x1b[0m\x1b[12;30Hshell output here\r\n$ fg");
+    forgetView(r.view, 80, 24);
+    r.draw();
+    EXPECT_EQ(r.term.row(0), "");
+    EXPECT_EQ(r.term.row(1), "Stock: 3");
+    EXPECT_EQ(r.term.row(11), "") << "the shell's text is gone";
+    EXPECT_EQ(r.term.row(12), "");
+    EXPECT_EQ(r.term.fg(0, 1), 14);
+    EXPECT_EQ(r.term.cursorCol(), 8);
+    EXPECT_EQ(r.term.cursorRow(), 1);
+}
+
+// Letters beyond ASCII replaced by others in the same colour, a row of
+// them at a time: every one reaches the terminal.
+TEST(Renderer, LettersBeyondAsciiReplacedInTheSameColourAreSent) {
+    Rig r(80, 24);
+    r.write(14, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+    r.draw();
+    screenSetCursor(r.s, 0, 0);
+    r.write(14, "\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0");
+    r.draw();
+    EXPECT_EQ(r.term.row(0), "\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0\xC3\xA0");
+}
+
 // Runs of random buffer operations (see support/renderer_ops.h) on every
 // terminal type: after each draw libvterm shows the window cell for cell.
 TEST(RendererDifferential, EveryDrawShowsTheWindowOnEveryTerminalType) {
