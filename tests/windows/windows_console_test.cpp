@@ -179,6 +179,25 @@ TEST_F(Render, CharactersBeyondOneCellBecomeTheReplacementCharacter) {
     EXPECT_EQ(console.at(4, 0).ch, static_cast<wchar_t>(0xFFFD));
 }
 
+// A letter two columns wide fills two console cells, marked as its leading
+// and trailing halves, as the console keeps such letters; a letter with an
+// accent typed after it shows its letter (a cell holds one character).
+TEST_F(Render, WideLettersTakeTwoCellsAndAccentsTheirLetter) {
+    writeAt(0, 0, 0x0E, "a\xE5\xB1\xB1" "b e\xCC\x81!");
+    draw();
+    EXPECT_EQ(console.at(0, 0).ch, L'a');
+    EXPECT_EQ(console.at(1, 0).ch, static_cast<wchar_t>(0x5C71));
+    EXPECT_EQ(console.at(1, 0).attr, 0x0E | COMMON_LVB_LEADING_BYTE);
+    EXPECT_EQ(console.at(2, 0).ch, static_cast<wchar_t>(0x5C71));
+    EXPECT_EQ(console.at(2, 0).attr, 0x0E | COMMON_LVB_TRAILING_BYTE);
+    EXPECT_EQ(console.row(0), L"a\u5C71\u5C71b e!");
+    // Half of it overwritten: the other half is a blank, on both sides.
+    writeAt(2, 0, 0x0E, "x");
+    draw();
+    EXPECT_EQ(console.row(0), L"a xb e!");
+    EXPECT_EQ(console.at(1, 0).attr, 0x0E);
+}
+
 TEST_F(Render, TooSmallWindowShowsTheNoticeUntilItGrows) {
     writeAt(0, 0, 0x0E, "the game");
     forgetConsoleView(view, 60, 20);
