@@ -2,6 +2,7 @@
 
 #include <term.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -41,17 +42,21 @@ std::string expandCap(const std::string& text, int first, int second) {
     return expanded ? withoutPadding(expanded) : std::string();
 }
 
-// A capability, and whether it expands to the ECMA-48 form for every
-// sample: then the renderer writes it itself.
+// A capability, and whether it expands to the ECMA-48 form for the numbers
+// given (each number plus 3 the second): then the renderer writes it itself.
 template <typename Expected>
-Capability paramCap(const char* name, const Expected& ecmaForm, int samples) {
+Capability paramCap(const char* name, const Expected& ecmaForm,
+                    std::initializer_list<int> numbers) {
     Capability cap{stringCap(name), false};
     if (!cap.present()) return cap;
     cap.ecma = true;
-    for (int i = 0; i < samples; ++i)
+    for (int i : numbers)
         if (expandCap(cap.text, i, i + 3) != ecmaForm(i, i + 3)) cap.ecma = false;
     return cap;
 }
+
+// Numbers of one, two and three digits, and the 1 that ECMA-48 leaves out.
+constexpr std::initializer_list<int> kSamples = {0, 1, 8, 9, 57, 98, 99, 116};
 
 std::string csi(int n, char final) {
     return "\x1b[" + std::to_string(n) + final;
@@ -90,25 +95,32 @@ bool readTermCaps(const char* term, TermCaps& caps) {
         [](int row, int col) {
             return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
         },
-        100);
+        kSamples);
     caps.right = paramCap(
-        "cuf", [](int n, int) { return csi(n, 'C'); }, 100);
+        "cuf", [](int n, int) { return csi(n, 'C'); }, kSamples);
     caps.column = paramCap(
-        "hpa", [](int col, int) { return csi(col + 1, 'G'); }, 100);
+        "hpa", [](int col, int) { return csi(col + 1, 'G'); }, kSamples);
+    caps.row = paramCap(
+        "vpa", [](int row, int) { return csi(row + 1, 'd'); }, kSamples);
     caps.eraseChars = paramCap(
-        "ech", [](int n, int) { return csi(n, 'X'); }, 100);
+        "ech", [](int n, int) { return csi(n, 'X'); }, kSamples);
     caps.scrollUp = paramCap(
-        "indn", [](int n, int) { return csi(n, 'S'); }, 100);
+        "indn", [](int n, int) { return csi(n, 'S'); }, kSamples);
     caps.scrollDown = paramCap(
-        "rin", [](int n, int) { return csi(n, 'T'); }, 100);
+        "rin", [](int n, int) { return csi(n, 'T'); }, kSamples);
 
     const int colors = tigetnum("colors");
     caps.colors = colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
-    const int samples = caps.colors;
+    // Every colour the game uses: 0 to 7, and 8 to 15 with 16 colours.
+    const auto colour = [](int base, int i) { return csi(i < 8 ? base + i : base + 52 + i, 'm'); };
+    const std::initializer_list<int> eight = {0, 1, 2, 3, 4, 5, 6, 7};
+    const std::initializer_list<int> sixteen = {0, 1, 2,  3,  4,  5,  6,  7,
+                                                8, 9, 10, 11, 12, 13, 14, 15};
+    const std::initializer_list<int>& indexes = caps.colors >= 16 ? sixteen : eight;
     caps.foreground = paramCap(
-        "setaf", [](int i, int) { return i < 8 ? csi(30 + i, 'm') : csi(82 + i, 'm'); }, samples);
+        "setaf", [&](int i, int) { return colour(30, i); }, indexes);
     caps.background = paramCap(
-        "setab", [](int i, int) { return i < 8 ? csi(40 + i, 'm') : csi(92 + i, 'm'); }, samples);
+        "setab", [&](int i, int) { return colour(40, i); }, indexes);
     if (!caps.foreground.present() || !caps.background.present()) caps.colors = 0;
     // One SGR for several colours also resets with 0 and sets bold with 1.
     const bool ecmaReset = caps.resetPen.find("\x1b[m") != std::string::npos ||

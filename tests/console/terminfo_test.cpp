@@ -39,8 +39,12 @@ TEST(Terminfo, TerminalTypesAndWhatTheyCanDo) {
         // All of them defer the wrap in the last column (xenl) or let it be
         // turned off: the last column can be written.
         EXPECT_TRUE(caps.lastColumnSafe);
-        // Their cursor addressing is the plain ECMA-48 form...
+        // Their cursor addressing is the plain ECMA-48 form, and so are
+        // their other moves where they have them.
         EXPECT_TRUE(caps.moveTo.ecma) << caps.moveTo.text;
+        for (const Capability* move : {&caps.right, &caps.column, &caps.row})
+            EXPECT_EQ(move->ecma, move->present()) << move->text;
+        EXPECT_EQ(c.term == std::string("vt100"), !caps.row.present()) << "VPA";
         EXPECT_EQ(caps.clearScreen.find("$<"), std::string::npos) << "padding is dropped";
     }
 }
