@@ -258,29 +258,6 @@ void PrintTo(const Kind& kind, std::ostream* os) {
 }
 class RendererOnATerminal : public ::testing::TestWithParam<Kind> {};
 
-// The colour numbers of every SGR sequence in bytes.
-std::vector<int> sgrNumbers(const std::string& bytes) {
-    std::vector<int> numbers;
-    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
-         at = bytes.find("\x1b[", at + 1)) {
-        std::size_t end = at + 2;
-        while (end < bytes.size() &&
-               (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
-            ++end;
-        if (end == bytes.size() || bytes[end] != 'm') continue;
-        int n = 0;
-        for (std::size_t i = at + 2; i <= end; ++i) {
-            if (std::isdigit(static_cast<unsigned char>(bytes[i]))) {
-                n = n * 10 + (bytes[i] - '0');
-            } else {
-                numbers.push_back(n);
-                n = 0;
-            }
-        }
-    }
-    return numbers;
-}
-
 TEST_P(RendererOnATerminal, AWholeGameShowsTheWindowAtEveryDraw) {
     const Kind kind = GetParam();
     // A name that pushes the prompts past 80 columns, with wide letters, an
@@ -295,26 +272,11 @@ TEST_P(RendererOnATerminal, AWholeGameShowsTheWindowAtEveryDraw) {
         s.platform.view.caps = capsOf(kind.term);
         if (kind.noColor) s.platform.view.caps.colors = 0;
         const int colors = s.platform.view.caps.colors;
-        VtScreen terminal(size.rows, size.cols);
-        terminal.feed(s.platform.view.caps.wrapOff);  // as the platform takes the terminal
-        std::size_t fed = 0;
-        int draws = 0;
-        std::string wrong;
-        s.platform.afterDraw = [&] {
-            terminal.feed(std::string_view(s.platform.output).substr(fed));
-            fed = s.platform.output.size();
-            ++draws;
-            const Screen& b = screen();
-            if (wrong.empty())
-                wrong = windowMismatch(terminal, b, windowOf(b), b.windowCols, b.windowRows,
-                                       b.cursorX - b.windowLeft, b.cursorY - b.windowTop, colors);
-            if (!wrong.empty() && wrong.find("draw ") == std::string::npos)
-                wrong += " at draw " + std::to_string(draws);
-        };
+        DrawWatch watch(s.platform);
         EXPECT_EQ(s.runProgram(), 0);
         EXPECT_EQ(s.platform.unread(), "");
-        EXPECT_EQ(wrong, "");
-        EXPECT_GT(draws, 50);
+        EXPECT_EQ(watch.wrong, "");
+        EXPECT_GT(watch.draws, 50);
         for (int n : sgrNumbers(s.platform.output)) {
             if (colors == 0) {
                 EXPECT_TRUE(n == 0) << "colour or bold " << n << " without colours";

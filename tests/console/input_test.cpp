@@ -434,17 +434,7 @@ TEST(LineEditor, AWideNameThenCorrectionsAtTheNextPrompt) {
         "\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e\xf0\x9f\x98\x80\n"
         "12\x7f\x7f"
         "3\n");
-    std::string wrong;
-    VtScreen terminal(60, 200);
-    std::size_t fed = 0;
-    s.platform.afterDraw = [&] {
-        terminal.feed(std::string_view(s.platform.output).substr(fed));
-        fed = s.platform.output.size();
-        const Screen& b = screen();
-        if (wrong.empty())
-            wrong = windowMismatch(terminal, b, windowOf(b), b.windowCols, b.windowRows,
-                                   b.cursorX - b.windowLeft, b.cursorY - b.windowTop, 16);
-    };
+    DrawWatch watch(s.platform);
     GameState state;
     ASSERT_EQ(s.run([&] {
         askName(state);
@@ -452,7 +442,7 @@ TEST(LineEditor, AWideNameThenCorrectionsAtTheNextPrompt) {
     }),
               -1);
     EXPECT_EQ(state.maxDays, 3);
-    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(watch.wrong, "");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "console/input.h"
 #include "console/platform.h"
 #include "support/vt_screen.h"
+#include "support/window_check.h"
 
 // Every tcsetattr of this test program passes through here (the link
 // wraps it). Armed in a job, it acts the moment the terminal's modes have
@@ -841,29 +842,6 @@ INSTANTIATE_TEST_SUITE_P(Terminal, PlainLines,
                                            PlainCase{"Unknown", "no-such-terminal", false},
                                            PlainCase{"PlainOption", "xterm-256color", true}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The colour numbers of every SGR sequence in bytes.
-std::vector<int> sgrNumbers(const std::string& bytes) {
-    std::vector<int> numbers;
-    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
-         at = bytes.find("\x1b[", at + 1)) {
-        std::size_t end = at + 2;
-        while (end < bytes.size() &&
-               (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
-            ++end;
-        if (end == bytes.size() || bytes[end] != 'm') continue;
-        int n = 0;
-        for (std::size_t i = at + 2; i <= end; ++i) {
-            if (std::isdigit(static_cast<unsigned char>(bytes[i]))) {
-                n = n * 10 + (bytes[i] - '0');
-            } else {
-                numbers.push_back(n);
-                n = 0;
-            }
-        }
-    }
-    return numbers;
-}
 
 // The Linux console has no alternate screen and 8 colours: the game plays
 // on its one screen, bright red as bold red, and leaves its last screen

@@ -1,5 +1,6 @@
 #include "support/window_check.h"
 
+#include <cctype>
 #include <sstream>
 
 namespace {
@@ -77,4 +78,42 @@ std::string windowMismatch(const VtScreen& terminal, const Screen& s, const Wind
         return out.str();
     }
     return "";
+}
+
+DrawWatch::DrawWatch(ScriptedPlatform& platform)
+    : terminal(platform.view.rows, platform.view.cols) {
+    terminal.feed(platform.view.caps.wrapOff);  // as the platform takes the terminal
+    platform.afterDraw = [this, &platform] {
+        terminal.feed(std::string_view(platform.output).substr(fed_));
+        fed_ = platform.output.size();
+        ++draws;
+        if (!wrong.empty()) return;
+        const Screen& s = screen();
+        wrong = windowMismatch(terminal, s, windowOf(s), s.windowCols, s.windowRows,
+                               s.cursorX - s.windowLeft, s.cursorY - s.windowTop,
+                               platform.view.caps.colors);
+        if (!wrong.empty()) wrong += " at draw " + std::to_string(draws);
+    };
+}
+
+std::vector<int> sgrNumbers(const std::string& bytes) {
+    std::vector<int> numbers;
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
+            ++end;
+        if (end == bytes.size() || bytes[end] != 'm') continue;
+        int n = 0;
+        for (std::size_t i = at + 2; i <= end; ++i) {
+            if (std::isdigit(static_cast<unsigned char>(bytes[i]))) {
+                n = n * 10 + (bytes[i] - '0');
+            } else {
+                numbers.push_back(n);
+                n = 0;
+            }
+        }
+    }
+    return numbers;
 }

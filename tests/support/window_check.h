@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
+#include "support/scripted_platform.h"
 #include "support/vt_screen.h"
 
 // The cell the window holds at a column and row of the terminal, as the
@@ -26,3 +28,19 @@ WindowCell windowOf(const Screen& s);
 // colours). The cursor must stand at (cursorCol, cursorRow).
 std::string windowMismatch(const VtScreen& terminal, const Screen& s, const WindowCell& cell,
                            int cols, int rows, int cursorCol, int cursorRow, int colors);
+
+// Watches a scripted platform's draws: after each, the bytes it sent go to
+// an emulated terminal of its size (which the platform has set up as the
+// real one does), and the first difference from the window is kept.
+struct DrawWatch {
+    explicit DrawWatch(ScriptedPlatform& platform);
+    VtScreen terminal;
+    std::string wrong;  // with the draw it came at; empty while all is well
+    int draws = 0;
+
+  private:
+    std::size_t fed_ = 0;
+};
+
+// The numbers of every SGR sequence in bytes, in order.
+std::vector<int> sgrNumbers(const std::string& bytes);
