@@ -24,7 +24,11 @@ int main(int argc, char* argv[]) {
         }
         return command.status;
     }
+    RunOptions options;
+    options.quick = command.quick;
+    options.haveSeed = command.haveSeed;
+    options.seed = command.seed;
     RealPlatform console;  // gives the terminal or console back on every way out
     installPlatform(console);
-    return runProgram();
+    return runProgram(options);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "console/random.h"
-#include "driver.h"
 
 Session::Session(std::string keys, long long clock, bool inputTerminal, bool outputTerminal,
                  TerminalSize size)
@@ -20,9 +19,9 @@ int Session::run(const std::function<void()>& step) {
     }
 }
 
-int Session::runProgram() {
+int Session::runProgram(const RunOptions& options) {
     int status = -1;
-    int ended = run([&] { status = ::runProgram(); });
+    int ended = run([&] { status = ::runProgram(options); });
     return ended >= 0 ? ended : status;
 }
 
