@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+// How a game that reached its end ended.
+enum class GameResult { Win, Loss, Bankrupt };
+
 // Money is whole cents. Cash, income, costs and glass counts are 64-bit so
 // that a long, well-played game can never wrap; typed answers stay int.
 struct GameState {

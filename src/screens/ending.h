@@ -4,9 +4,6 @@
 
 #include "rules/state.h"
 
-// How a game that reached its end ended.
-enum class GameResult { Win, Loss, Bankrupt };
-
 // Told of every game that reaches its end, before its ending screen shows:
 // a win or a loss after the last day, a bankruptcy when it strikes.
 using GameEndHandler = void (*)(const GameState& state, GameResult result);
