@@ -50,9 +50,10 @@ std::string shownName(const std::string& name) {
     return cut + "...";
 }
 
+// The sign is the profit's: a loss too small to show in cents is "-$0.00".
 std::string perDay(const HallEntry& e) {
     std::int64_t cents = centsPerDay(e);
-    std::string sign = cents < 0 ? "-" : "+";
+    std::string sign = e.finalCash < e.startCash ? "-" : "+";
     std::int64_t size = cents < 0 ? -cents : cents;
     std::string hundredths = std::to_string(size % 100);
     if (hundredths.size() < 2) hundredths.insert(0, "0");
