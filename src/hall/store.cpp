@@ -86,7 +86,6 @@ bool makeFolder(const std::string& path, std::string& why) {
 }
 
 using Lock = HANDLE;
-constexpr Lock kNoLock = INVALID_HANDLE_VALUE;
 
 bool takeLock(const std::string& path, Lock& lock, std::string& why) {
     lock = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -100,7 +99,6 @@ bool takeLock(const std::string& path, Lock& lock, std::string& why) {
     if (!LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
         why = "cannot lock " + path + ": " + lastError();
         CloseHandle(lock);
-        lock = kNoLock;
         return false;
     }
     return true;
@@ -223,7 +221,6 @@ bool makeFolder(const std::string& path, std::string& why) {
 }
 
 using Lock = int;
-constexpr Lock kNoLock = -1;
 
 bool takeLock(const std::string& path, Lock& lock, std::string& why) {
     lock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -240,7 +237,6 @@ bool takeLock(const std::string& path, Lock& lock, std::string& why) {
     if (result != 0) {
         why = "cannot lock " + path + ": " + lastError();
         ::close(lock);
-        lock = kNoLock;
         return false;
     }
     return true;
@@ -464,7 +460,7 @@ HallRecord recordResult(const HallPlace& place, const HallEntry& entry, long lon
     // The lock is a file of its own that is never renamed: a lock on the
     // hall itself would stay with the old file once the new one is put in
     // its place, and a game waiting for it would then read the old one.
-    Lock lock = kNoLock;
+    Lock lock{};
     if (!takeLock(place.file + ".lock", lock, record.why)) return record;
     recordLocked(place, entry, now, record);
     dropLock(lock);
