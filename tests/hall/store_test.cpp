@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/scratch.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -30,36 +30,6 @@ constexpr char kSlash = '\\';
 constexpr char kSlash = '/';
 #endif
 
-// Empty removes the variable.
-void setVariable(const char* name, const std::string& value) {
-#ifdef _WIN32
-    std::wstring wideName(name, name + std::char_traits<char>::length(name));
-    std::wstring wideValue(value.begin(), value.end());  // the tests' paths are ASCII
-    _wputenv_s(wideName.c_str(), wideValue.c_str());
-#else
-    if (value.empty())
-        unsetenv(name);
-    else
-        setenv(name, value.c_str(), 1);
-#endif
-}
-
-std::string variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeAll(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 HallEntry result(const std::string& name, std::int64_t profit = 0) {
     HallEntry e;
     e.name = name;
@@ -77,48 +47,19 @@ std::vector<std::string> names(const std::vector<HallEntry>& hall) {
     return out;
 }
 
-// A folder of its own per test, and the variables the place depends on
-// put back afterwards.
+// A folder of its own per test, the hall named in it; the variables the
+// default place depends on are put back afterwards.
 class HallStore : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* name : kVariables) saved_.push_back(variable(name));
-        std::random_device random;
-        folder_ = fs::temp_directory_path() /
-                  ("squeeze-hall-" + std::to_string(random()) + "-" + std::to_string(random()));
-        fs::create_directories(folder_);
-        file = (folder_ / "hall.txt").string();
-        setVariable(kHallVariable, file);
-        place = hallPlace();
-    }
-    void TearDown() override {
-        for (std::size_t i = 0; i < saved_.size(); ++i) setVariable(kVariables[i], saved_[i]);
-        std::error_code ignored;
-#ifndef _WIN32
-        chmod(folder_.c_str(), 0700);
-#endif
-        fs::remove_all(folder_, ignored);
-    }
-    std::string in(const std::string& name) const {
-        return (folder_ / name).string();
-    }
-    // The names in the folder, sorted.
-    std::vector<std::string> folderNames() const {
-        std::vector<std::string> out;
-        for (const auto& entry : fs::directory_iterator(folder_))
-            out.push_back(entry.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    std::string in(const std::string& name) const { return folder.in(name); }
 
-    static constexpr const char* kVariables[] = {kHallVariable, "XDG_DATA_HOME", "HOME",
-                                                 "LOCALAPPDATA"};
-    std::string file;
-    HallPlace place;
-
-  private:
-    std::vector<std::string> saved_;
-    fs::path folder_;
+    ScratchFolder folder;
+    const std::string file = folder.in("hall.txt");
+    ScopedVariable named{kHallVariable, file};
+    ScopedVariable data{"XDG_DATA_HOME", ""};
+    ScopedVariable home{"HOME", ""};
+    ScopedVariable local{"LOCALAPPDATA", ""};
+    const HallPlace place = hallPlace();
 };
 
 TEST_F(HallStore, EachResultGoesInAndReadsBack) {
@@ -138,38 +79,38 @@ TEST_F(HallStore, EachResultGoesInAndReadsBack) {
     HallRead back = readHall(place);
     ASSERT_TRUE(back.ok) << back.why;
     EXPECT_EQ(names(back.hall), names(last.hall));
-    EXPECT_EQ(readAll(file), hallText(back.hall));
+    EXPECT_EQ(readWhole(file), hallText(back.hall));
     // The hall and its lock; the new file was renamed into place.
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"hall.txt", "hall.txt.lock"}));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"hall.txt", "hall.txt.lock"}));
 }
 
 // Never overwritten: kept aside, byte for byte, under a name with the time
 // in it, and a new hall begun.
 TEST_F(HallStore, AnUnreadableFileIsKeptAsideAndANewOneBegun) {
     const std::string damaged = "squeezeborough hall of fame, version 1\nnot a result\n";
-    writeAll(file, damaged);
+    writeWhole(file, damaged);
     HallRead read = readHall(place);
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.why, file + " cannot be read: line 2: too few fields");
-    EXPECT_EQ(readAll(file), damaged);  // reading leaves it be
+    EXPECT_EQ(readWhole(file), damaged);  // reading leaves it be
 
     HallRecord record = recordResult(place, result("Zed"), 1704067200);
     ASSERT_TRUE(record.recorded) << record.why;
     EXPECT_EQ(record.keptAside, file + ".unreadable-20240101-000000");
     EXPECT_EQ(record.unreadable, "line 2: too few fields");
-    EXPECT_EQ(readAll(record.keptAside), damaged);
+    EXPECT_EQ(readWhole(record.keptAside), damaged);
     EXPECT_EQ(names(record.hall), std::vector<std::string>{"Zed"});
     EXPECT_EQ(names(readHall(place).hall), std::vector<std::string>{"Zed"});
 
     // Again within the same second: a name of its own.
     const std::string huge(2 << 20, 'x');
-    writeAll(file, huge);
+    writeWhole(file, huge);
     record = recordResult(place, result("Ann"), 1704067200);
     ASSERT_TRUE(record.recorded) << record.why;
     EXPECT_EQ(record.keptAside, file + ".unreadable-20240101-000000-2");
     EXPECT_EQ(record.unreadable, "it is far larger than a hall of fame");
-    EXPECT_TRUE(readAll(record.keptAside) == huge);
-    EXPECT_EQ(readAll(file + ".unreadable-20240101-000000"), damaged);
+    EXPECT_TRUE(readWhole(record.keptAside) == huge);
+    EXPECT_EQ(readWhole(file + ".unreadable-20240101-000000"), damaged);
 }
 
 TEST_F(HallStore, ANameThatIsNoPlainFileIsLeftAlone) {
@@ -250,7 +191,7 @@ int inChild(Body body) {
 // a full disk) leaves the old file as it was, and no new file about.
 TEST_F(HallStore, AWriteThatFailsLeavesTheOldFileWhole) {
     ASSERT_TRUE(recordResult(place, result("first"), 1704067200).recorded);
-    const std::string before = readAll(file);
+    const std::string before = readWhole(file);
     int status = inChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{before.size() + 10, before.size() + 10};
@@ -260,8 +201,8 @@ TEST_F(HallStore, AWriteThatFailsLeavesTheOldFileWhole) {
         return !record.recorded && told ? 0 : 1;
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(readAll(file), before);
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"hall.txt", "hall.txt.lock"}));
+    EXPECT_EQ(readWhole(file), before);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"hall.txt", "hall.txt.lock"}));
 }
 
 // Twenty games ending at the same moment, each its own process, all let
@@ -301,7 +242,14 @@ TEST_F(HallStore, TwentyGamesEndingTogetherAreAllRecorded) {
 // another: the file always reads back whole, with every result that was
 // done when the kill came. A game tells (a byte on a pipe) before each
 // result; the kill comes at a random one of them, after a random spin.
-TEST_F(HallStore, KilledAtAnyMomentWhileRecordingLeavesTheOldFileOrTheNew) {
+TEST(HallStoreKills, KilledAtAnyMomentWhileRecordingLeavesTheOldFileOrTheNew) {
+    // In memory when the system has it: a kill is a kill on any file
+    // system, and many trials then take a second, not waits for the disk.
+    std::error_code ignored;
+    ScratchFolder folder(fs::is_directory("/dev/shm", ignored) ? "/dev/shm" : "");
+    const std::string file = folder.in("hall.txt");
+    ScopedVariable named(kHallVariable, file);
+    const HallPlace place = hallPlace();
     constexpr int kTrials = 200;
     std::random_device device;
     const unsigned seed = device();
@@ -309,7 +257,6 @@ TEST_F(HallStore, KilledAtAnyMomentWhileRecordingLeavesTheOldFileOrTheNew) {
     SCOPED_TRACE("random seed " + std::to_string(seed));
     int cutMidWrite = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
-        std::error_code ignored;
         fs::remove(file, ignored);
         int told[2];
         ASSERT_EQ(pipe(told), 0);
@@ -323,7 +270,7 @@ TEST_F(HallStore, KilledAtAnyMomentWhileRecordingLeavesTheOldFileOrTheNew) {
         }
         close(told[1]);
         const int target = static_cast<int>(random() % 4);
-        const long spin = static_cast<long>(random() % 2000000);
+        const long spin = static_cast<long>(random() % 1000000);
         int started = -1;
         char byte;
         while (started < target && read(told[0], &byte, 1) == 1) ++started;
