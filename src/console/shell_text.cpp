@@ -3,13 +3,7 @@
 #include <string>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "console/windows_api.h"
 #else
 #include <unistd.h>
 
@@ -24,12 +18,8 @@ bool writeToShell(std::string_view text, bool toError) {
     if (out == INVALID_HANDLE_VALUE || out == nullptr) return false;
     DWORD mode = 0;
     if (GetConsoleMode(out, &mode)) {
-        int length =
-            MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        if (length <= 0) return false;
-        std::wstring wide(static_cast<std::size_t>(length), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                            length);
+        std::wstring wide = wideFromUtf8(text);
+        if (wide.empty()) return false;  // the conversion failed
         DWORD wrote = 0;
         // The console's processed output takes '\n' to column 0 of the next line.
         return WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &wrote, nullptr) &&

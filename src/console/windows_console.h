@@ -4,20 +4,13 @@
 
 #ifdef _WIN32
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "console/platform.h"
 #include "console/screen.h"
+#include "console/windows_api.h"
 
 // What our console screen buffer shows, as far as the renderer knows.
 struct ConsoleView {

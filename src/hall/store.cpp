@@ -3,13 +3,7 @@
 #include <cstdlib>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "console/windows_api.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,29 +28,9 @@ constexpr std::size_t kMostFileBytes = 1 << 20;
 
 constexpr char kSlash = '\\';
 
-std::wstring wide(const std::string& text) {
-    int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                            length);
-    return out;
-}
-
-std::string narrow(const std::wstring& text) {
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                     nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                            length, nullptr, nullptr);
-    return out;
-}
-
 std::string environment(const char* name) {
-    const wchar_t* value = _wgetenv(wide(name).c_str());
-    return value ? narrow(value) : std::string();
+    const wchar_t* value = _wgetenv(wideFromUtf8(name).c_str());
+    return value ? utf8FromWide(value) : std::string();
 }
 
 // The system's own words for the last error.
@@ -66,7 +40,8 @@ std::string lastError() {
     DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = length > 0 ? narrow(std::wstring(text, length)) : std::string();
+    std::string message =
+        length > 0 ? utf8FromWide(std::wstring_view(text, length)) : std::string();
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                 message.back() == '.' || message.back() == ' '))
@@ -79,7 +54,8 @@ bool isMissing(DWORD code) {
 }
 
 bool makeFolder(const std::string& path, std::string& why) {
-    if (CreateDirectoryW(wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+    if (CreateDirectoryW(wideFromUtf8(path).c_str(), nullptr) ||
+        GetLastError() == ERROR_ALREADY_EXISTS)
         return true;
     why = "cannot make the folder " + path + ": " + lastError();
     return false;
@@ -88,7 +64,7 @@ bool makeFolder(const std::string& path, std::string& why) {
 using Lock = HANDLE;
 
 bool takeLock(const std::string& path, Lock& lock, std::string& why) {
-    lock = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    lock = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (lock == INVALID_HANDLE_VALUE) {
@@ -114,7 +90,7 @@ enum class Found { Missing, Read, Failed };
 
 // The whole file, up to one byte past kMostFileBytes.
 Found readFile(const std::string& path, std::string& text, std::string& why) {
-    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -145,12 +121,13 @@ Found readFile(const std::string& path, std::string& text, std::string& why) {
 }
 
 bool fileExists(const std::string& path) {
-    return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(wideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Moves a file to a name that is free; never replaces one.
 bool moveFile(const std::string& from, const std::string& to, std::string& why) {
-    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
     why = lastError();
     return false;
 }
@@ -158,7 +135,7 @@ bool moveFile(const std::string& from, const std::string& to, std::string& why) 
 // text into temp, flushed to disk, then renamed over path.
 bool replaceFile(const std::string& path, const std::string& temp, const std::string& text,
                  std::string& why) {
-    HANDLE file = CreateFileW(wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(wideFromUtf8(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         why = "cannot write " + temp + ": " + lastError();
@@ -175,12 +152,12 @@ bool replaceFile(const std::string& path, const std::string& temp, const std::st
     ok = ok && FlushFileBuffers(file);
     if (!ok) why = "cannot write " + temp + ": " + lastError();
     CloseHandle(file);
-    if (ok && !MoveFileExW(wide(temp).c_str(), wide(path).c_str(),
+    if (ok && !MoveFileExW(wideFromUtf8(temp).c_str(), wideFromUtf8(path).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         why = "cannot put " + temp + " in place of " + path + ": " + lastError();
         ok = false;
     }
-    if (!ok) DeleteFileW(wide(temp).c_str());
+    if (!ok) DeleteFileW(wideFromUtf8(temp).c_str());
     return ok;
 }
 
