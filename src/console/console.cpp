@@ -10,9 +10,9 @@
 
 namespace {
 Platform* current = nullptr;
-bool onScreen = false;  // output goes to the console buffer, not as text
-bool quickWaits = false;
-int echoedColumn = 0;  // where the platform's echo stands, when it is used
+bool onScreen = false;    // output goes to the console buffer, not as text
+bool quickWaits = false;  // --quick: a wait takes no time
+int echoedColumn = 0;     // where the platform's echo stands, when it is used
 }  // namespace
 
 Platform& platform() {
