@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "console/input.h"
+
 namespace {
 
 constexpr std::string_view kVersionLine = "squeezeborough hall of fame, version 1";
@@ -182,8 +184,12 @@ bool readEntry(std::string_view line, HallEntry& entry, std::string& why) {
     const std::string_view names[kFields] = {"date", "result",        "days played", "days chosen",
                                              "goal", "starting cash", "final cash",  "seed",
                                              "game", "name"};
+    // The player reads why: what the field holds is shown safe and short.
     auto bad = [&](int field) {
-        why = "bad " + std::string(names[field]) + " '" + std::string(fields[field]) + "'";
+        std::string_view held = fields[field];
+        std::string shown = visibleText(held.substr(0, 40));
+        if (held.size() > 40) shown += "...";
+        why = "bad " + std::string(names[field]) + " '" + shown + "'";
         return false;
     };
     constexpr int kMostInt = std::numeric_limits<int>::max();

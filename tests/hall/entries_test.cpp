@@ -264,7 +264,8 @@ TEST(HallFile, DamagedTextIsRefusedWithItsLine) {
         {with("bad\\escape", 9), "line 3: bad name"},
         {with("cut\\x4", 9), "line 3: bad name"},
         {with("ends\\", 9), "line 3: bad name"},
-        {with("raw\x01", 9), "line 3: bad name"},
+        {with("raw\x01", 9), "line 3: bad name 'raw^A'"},  // shown safe
+        {with(std::string(50, 'w'), 1), "line 3: bad result '" + std::string(40, 'w') + "...'"},
     };
     for (const Case& c : cases) {
         std::vector<HallEntry> hall;
