@@ -129,6 +129,7 @@ TEST_F(HallOfFame, TwentyGamesEndingTogetherAreAllRecorded) {
         // Each its own name and seed: twenty different results.
         writeWhole(folder.in("answers" + n), "Player " + n + "\n1\n1\n1\n1\n1\n10\nn\n");
         Launcher launcher;
+        launcher.realClock = true;
         launcher.arguments = {"--quick", "--seed=" + std::to_string(kCalmStart + i)};
         launcher.environment = {std::string(kHallVariable) + "=" + hall};
         games.push_back(startWithFiles(fakeTimeAt(kCalmStart), folder.in("answers" + n),

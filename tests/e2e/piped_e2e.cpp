@@ -88,20 +88,22 @@ TEST(Piped, WholeGameFromAFileWritesPlainText) {
 TEST(Piped, SeedPlaysTheSameGameAgain) {
     const std::string answers = tempPath("seed_answers.txt");
     std::ofstream(answers) << "Zed\n3\n50\n1\n4\n1\n25\n0\n2\n0\n25\n0\n0\n0\n25\nn\n";
-    auto play = [&](std::vector<std::string> arguments, long long clock) {
+    // With --seed on the machine's own clock, without it at the pinned start.
+    auto play = [&](std::vector<std::string> arguments) {
         const std::string screen = tempPath("seed_screen.txt");
         Launcher launcher;
+        launcher.realClock = arguments.size() > 1;
         launcher.arguments = std::move(arguments);
-        int status = runWithFiles(fakeTimeAt(clock), answers, screen, 30, launcher);
+        int status = runWithFiles(fakeTimeAt(kCalmStart), answers, screen, 30, launcher);
         EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         std::string out = readFile(screen);
         std::remove(screen.c_str());
         return out;
     };
-    const std::string byClock = play({"--quick"}, kCalmStart);
-    const std::string seeded = play({"--quick", "--seed", "1704067200"}, kCalmStart + 86400);
-    const std::string again = play({"--seed=1704067200", "-q"}, kCalmStart - 1000);
-    const std::string other = play({"--quick", "--seed=1704067201"}, kCalmStart);
+    const std::string byClock = play({"--quick"});
+    const std::string seeded = play({"--quick", "--seed", "1704067200"});
+    const std::string again = play({"--seed=1704067200", "-q"});
+    const std::string other = play({"--quick", "--seed=1704067201"});
     std::remove(answers.c_str());
     EXPECT_NE(byClock.find("DAY 3 / 3"), std::string::npos) << byClock;
     EXPECT_TRUE(seeded == byClock);

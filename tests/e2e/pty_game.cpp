@@ -79,12 +79,13 @@ void setCloseOnExec(int fd) {
         if (!time.empty() && time[0] == '@') time.erase(0, 1);
         setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
     }
-    std::vector<const char*> argv = {"faketime", "-f", time.c_str()};
+    std::vector<const char*> argv;
+    if (!launcher.realClock) argv = {"faketime", "-f", time.c_str()};
     if (launcher.command.empty()) argv.push_back(SQUEEZE_BINARY);
     for (const std::string& word : launcher.command) argv.push_back(word.c_str());
     for (const std::string& word : launcher.arguments) argv.push_back(word.c_str());
     argv.push_back(nullptr);
-    execv(FAKETIME_PROGRAM, const_cast<char* const*>(argv.data()));
+    execv(launcher.realClock ? argv[0] : FAKETIME_PROGRAM, const_cast<char* const*>(argv.data()));
     _exit(127);
 }
 

@@ -39,6 +39,11 @@ struct Launcher {
     // Run as the unprivileged user "nobody" when the tests run as root, so
     // that a folder without write permission is one for the game too.
     bool withoutRoot = false;
+    // The machine's own clock, no faketime: for runs given --seed that
+    // look at no date. (faketime keeps a semaphore named after its process
+    // id, and one killed leaves it behind, to fail a later faketime that
+    // gets the same id.)
+    bool realClock = false;
 };
 
 // Every game these tests start keeps its hall of fame in a scratch folder
