@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <string_view>
+#include <vector>
 
 #ifndef SQUEEZE_VERSION
 #error "SQUEEZE_VERSION comes from the build: project(VERSION) in CMakeLists.txt"
@@ -8,18 +9,36 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: squeezeborough [OPTION]\n"
+constexpr std::string_view kUsageTop =
+    "Usage: squeezeborough [OPTION]...\n"
     "Run a lemonade stand in the text terminal. Choose a number of days and a\n"
     "cash goal; then each day meet the weather and an event, buy sugar, lemons\n"
     "and water in Quog's shop, set the price of a glass and watch the sales.\n"
-    "With no option, the game starts.\n"
+    "With no option, the game starts as it always plays.\n"
     "\n"
-    "      --plain    the screens as plain lines, no escape sequences (as where\n"
-    "                 TERM is dumb or unknown): for screen readers and editors\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "  -q, --quick         every wait takes no time (screens and keys unchanged)\n"
+    "      --seed=N        the luck starts from N (0 to 4294967295), not the clock:\n"
+    "                      the same seed and answers play the same game again\n"
+    "      --hall-of-fame  print the 10 best results and exit\n"
+    "      --plain         plain lines without escape sequences, as for TERM=dumb\n"
+    "  -h, --help          display this help and exit\n"
+    "      --version       output version information and exit\n"
+    "\n";
+
+// The keys and the screen of the system the game was built for.
+#ifdef _WIN32
+constexpr std::string_view kUsageKeys =
+    "Keys: type an answer and press Enter. Backspace erases a character, Esc\n"
+    "or Ctrl-U the whole answer; Ctrl-Z or Ctrl-D ends the game, Ctrl-C quits\n"
+    "at once.\n"
     "\n"
+    "Console window: at least 80 columns by 24 rows; with 56 rows or more\n"
+    "every screen shows whole. Answers may also come from a file:\n"
+    "  squeezeborough.exe < answers.txt\n"
+    "\n"
+    "Results are kept in %LOCALAPPDATA%\\squeezeborough\\hall-of-fame.txt.\n";
+#else
+constexpr std::string_view kUsageKeys =
     "Keys: type an answer and press Enter. Backspace erases a character,\n"
     "Ctrl-U the whole answer; Ctrl-D ends the game, Ctrl-C quits at once,\n"
     "Ctrl-Z suspends it (fg resumes).\n"
@@ -28,17 +47,34 @@ constexpr std::string_view kUsage =
     "screen shows whole. Answers may also come from a file:\n"
     "  squeezeborough < answers.txt\n"
     "\n"
-    "Full manual: man 6 squeezeborough\n";
+    "Full manual, with where the results are kept: man 6 squeezeborough\n";
+#endif
 
 constexpr std::string_view kTryHelp = "Try 'squeezeborough --help'.\n";
 
-enum class Option { Help, Version, Plain };
+enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain };
+
 struct LongOption {
     std::string_view name;
     Option option;
+    bool takesValue;
 };
 constexpr LongOption kLongOptions[] = {
-    {"help", Option::Help}, {"version", Option::Version}, {"plain", Option::Plain}};
+    {"help", Option::Help, false},
+    {"version", Option::Version, false},
+    {"quick", Option::Quick, false},
+    {"seed", Option::Seed, true},
+    {"hall-of-fame", Option::HallOfFame, false},
+    {"plain", Option::Plain, false},
+};
+
+struct ShortOption {
+    char letter;
+    Option option;
+};
+constexpr ShortOption kShortOptions[] = {{'h', Option::Help}, {'q', Option::Quick}};
+
+constexpr std::string_view kSeedRange = "a whole number from 0 to 4294967295";
 
 CommandLine refuse(const std::string& what) {
     CommandLine result;
@@ -51,7 +87,7 @@ CommandLine refuse(const std::string& what) {
 CommandLine help() {
     CommandLine result;
     result.play = false;
-    result.out = kUsage;
+    result.out = std::string(kUsageTop) + std::string(kUsageKeys);
     return result;
 }
 
@@ -65,6 +101,32 @@ CommandLine version() {
     return result;
 }
 
+// Plain decimal digits only, so that "-1" or "12abc" is refused rather
+// than read as some other seed.
+bool parseSeed(std::string_view text, std::uint32_t& seed) {
+    if (text.empty() || text.size() > 10) return false;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value > 0xFFFFFFFFu) return false;
+    seed = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+// The options whose names start with what was typed; a whole name is
+// always that option alone.
+std::vector<const LongOption*> matchesOf(std::string_view typed) {
+    std::vector<const LongOption*> matches;
+    for (const LongOption& option : kLongOptions) {
+        if (option.name == typed) return {&option};
+        if (!typed.empty() && option.name.substr(0, typed.size()) == typed)
+            matches.push_back(&option);
+    }
+    return matches;
+}
+
 }  // namespace
 
 const char* gameVersion() {
@@ -72,10 +134,12 @@ const char* gameVersion() {
 }
 
 // GNU style: long options may be shortened while they stay unambiguous,
-// "--" ends the options, and operands are judged only once every option
-// has been read, so "squeezeborough foo --help" still helps.
+// a value follows "=" or comes as the next argument, short options may be
+// grouped ("-qh"), "--" ends the options, and operands are judged only
+// once every option has been read, so "squeezeborough foo --help" still
+// helps. --help and --version act where they stand.
 CommandLine parseCommandLine(int argc, const char* const argv[]) {
-    CommandLine play;
+    CommandLine result;
     const char* firstOperand = nullptr;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -89,24 +153,69 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             optionsEnded = true;
             continue;
         }
-        if (arg[1] != '-') return refuse("invalid option -- '" + std::string(1, arg[1]) + "'");
-        std::string_view name = arg.substr(2);
-        // "--name=value": no option here takes a value.
-        std::size_t eq = name.find('=');
-        bool hasValue = eq != std::string_view::npos;
-        name = name.substr(0, eq);
-        const LongOption* match = nullptr;
-        for (const LongOption& option : kLongOptions) {
-            // No two names share a prefix, so a match is never ambiguous.
-            if (!name.empty() && option.name.substr(0, name.size()) == name) match = &option;
+        std::vector<Option> options;
+        std::string_view value;
+        bool haveValue = false;
+        if (arg[1] != '-') {
+            for (char letter : arg.substr(1)) {
+                const ShortOption* found = nullptr;
+                for (const ShortOption& option : kShortOptions)
+                    if (option.letter == letter) found = &option;
+                if (!found) return refuse("invalid option -- '" + std::string(1, letter) + "'");
+                options.push_back(found->option);
+            }
+        } else {
+            std::string_view name = arg.substr(2);
+            std::size_t eq = name.find('=');
+            haveValue = eq != std::string_view::npos;
+            if (haveValue) value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            std::vector<const LongOption*> matches = matchesOf(name);
+            if (matches.empty()) return refuse("unrecognized option '" + std::string(arg) + "'");
+            if (matches.size() > 1) {
+                std::string all;
+                for (const LongOption* match : matches)
+                    all += " '--" + std::string(match->name) + "'";
+                return refuse("option '" + std::string(arg) +
+                              "' is ambiguous; possibilities:" + all);
+            }
+            const LongOption& match = *matches.front();
+            if (haveValue && !match.takesValue)
+                return refuse("option '--" + std::string(match.name) +
+                              "' doesn't allow an argument");
+            if (match.takesValue && !haveValue) {
+                if (i + 1 >= argc)
+                    return refuse("option '--" + std::string(match.name) +
+                                  "' requires an argument");
+                value = argv[++i];
+            }
+            options.push_back(match.option);
         }
-        if (!match) return refuse("unrecognized option '" + std::string(arg) + "'");
-        if (hasValue)
-            return refuse("option '--" + std::string(match->name) + "' doesn't allow an argument");
-        if (match->option == Option::Help) return help();
-        if (match->option == Option::Version) return version();
-        play.plain = true;
+        for (Option option : options) {
+            switch (option) {
+                case Option::Help:
+                    return help();
+                case Option::Version:
+                    return version();
+                case Option::Quick:
+                    result.quick = true;
+                    break;
+                case Option::HallOfFame:
+                    result.hallOfFame = true;
+                    break;
+                case Option::Plain:
+                    result.plain = true;
+                    break;
+                case Option::Seed:
+                    if (!parseSeed(value, result.seed))
+                        return refuse("invalid seed '" + std::string(value) +
+                                      "': " + std::string(kSeedRange));
+                    result.haveSeed = true;
+                    break;
+            }
+        }
     }
     if (firstOperand) return refuse("extra operand '" + std::string(firstOperand) + "'");
-    return play;
+    if (result.hallOfFame) result.play = false;
+    return result;
 }

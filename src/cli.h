@@ -1,16 +1,22 @@
-// The command line, read before the terminal is touched: --help and
-// --version print their text and end the run, anything else is refused,
-// and no argument at all starts the game.
+// The command line, read before the terminal is touched: --help, --version
+// and --hall-of-fame print their text and end the run, --quick and --seed
+// shape the game, anything else is refused, and no argument at all starts
+// the game as it always played.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct CommandLine {
-    bool play = true;    // no argument: start the game
-    bool plain = false;  // --plain: the screens as plain lines, no escape sequences
-    int status = 0;      // exit status when not playing
-    std::string out;     // text for standard output
-    std::string err;     // text for standard error
+    bool play = true;         // start the game
+    int status = 0;           // exit status when not playing
+    std::string out;          // text for standard output
+    std::string err;          // text for standard error
+    bool hallOfFame = false;  // instead of playing: print the best results
+    bool quick = false;       // every timed wait takes no time
+    bool haveSeed = false;    // the generator starts from `seed`, not the clock
+    std::uint32_t seed = 0;
+    bool plain = false;       // the screens as plain lines, no escape sequences
 };
 
 CommandLine parseCommandLine(int argc, const char* const argv[]);

@@ -13,6 +13,7 @@
 #include "screens/weather.h"
 
 void resetGame(GameState& state) {
+    ++state.game;
     state.numSugar = 0.0;
     state.numLemons = 0.0;
     state.numWater = 0.0;
@@ -22,6 +23,7 @@ void resetGame(GameState& state) {
 
 void drawStartingCash(GameState& state) {
     state.totalCash = nextRandom() % 501 + 500;
+    state.startCash = state.totalCash;
 }
 
 void startDay(GameState& state) {
@@ -47,9 +49,11 @@ void playDay(GameState& state) {
     showSalesScreen(state);
 }
 
-int runProgram() {
+int runProgram(const RunOptions& options) {
+    setQuickWaits(options.quick);
+    setGameEndHandler(options.gameEnded);
     GameState state;
-    state.seed = platform().calendarSeconds();
+    state.seed = options.haveSeed ? options.seed : platform().calendarSeconds();
     seedRandom(static_cast<std::uint32_t>(state.seed));
     showOpeningScreens();
     askName(state);

@@ -1,9 +1,21 @@
 // The game driver: runs the phases of a run in their fixed order.
 #pragma once
 
-#include "rules/state.h"
+#include <cstdint>
 
-// Empties the stock and the day count for a new game.
+#include "rules/state.h"
+#include "screens/ending.h"
+
+// How a run is played, from the command line.
+struct RunOptions {
+    bool quick = false;     // every timed wait takes no time
+    bool haveSeed = false;  // the generator starts from seed instead of the clock
+    std::uint32_t seed = 0;
+    // Told of every game that reaches its end (none when null).
+    GameEndHandler gameEnded = nullptr;
+};
+
+// Counts a new game of the run and empties its stock and day count.
 void resetGame(GameState& state);
 // The starting cash of a game: 500 to 1000 cents (one draw).
 void drawStartingCash(GameState& state);
@@ -12,4 +24,4 @@ void startDay(GameState& state);
 // One whole day, from the empty screen to the sales screen.
 void playDay(GameState& state);
 // The whole run on the installed platform; returns the exit status.
-int runProgram();
+int runProgram(const RunOptions& options = RunOptions{});

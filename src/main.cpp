@@ -1,7 +1,11 @@
-#include <cstdio>
+#include <cstdlib>
 
 #include "cli.h"
+#include "console/shell_text.h"
 #include "driver.h"
+#include "hall/results.h"
+#include "hall/store.h"
+#include "hall/table.h"
 #ifdef _WIN32
 #include "console/windows_console.h"
 using RealPlatform = WindowsConsolePlatform;
@@ -10,21 +14,59 @@ using RealPlatform = WindowsConsolePlatform;
 using RealPlatform = TerminalPlatform;
 #endif
 
+namespace {
+
+bool playedOnTerminal = false;
+
+// Runs once the terminal is given back, however the run ended in order:
+// main's return (the platform's destructor gives it back first) or
+// endProgram (which gives it back, then exits). A signal that kills the
+// game skips it.
+void tellResults() {
+    RunReport report = runReport(playedOnTerminal);
+    writeToShell(report.out);
+    writeToShell(report.err, true);
+}
+
+// --hall-of-fame: the best results as the file holds them, read only.
+CommandLine showHallOfFame() {
+    CommandLine shown;
+    shown.play = false;
+    HallRead read = readHall(hallPlace());
+    if (read.ok) {
+        shown.out = hallTable(read.hall, {});
+    } else {
+        shown.err = "squeezeborough: " + read.why + "\n";
+        shown.status = 1;
+    }
+    return shown;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // Options are settled before the terminal is taken over, so --help and
     // --version leave its modes alone and print plain text.
     CommandLine command = parseCommandLine(argc, argv);
+    if (command.hallOfFame) command = showHallOfFame();
     if (!command.play) {
-        std::fputs(command.out.c_str(), stdout);
-        std::fputs(command.err.c_str(), stderr);
         // Text that never arrived (a full disk, a closed pipe) is a failure.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fputs("squeezeborough: write error\n", stderr);
+        bool written = writeToShell(command.out);
+        writeToShell(command.err, true);
+        if (!written) {
+            writeToShell("squeezeborough: write error\n", true);
             return 1;
         }
         return command.status;
     }
+    RunOptions options;
+    options.quick = command.quick;
+    options.haveSeed = command.haveSeed;
+    options.seed = command.seed;
+    options.gameEnded = recordGameResult;
+    std::atexit(tellResults);
     RealPlatform console(command.plain);  // gives the terminal or console back on every way out
+    playedOnTerminal = console.outputIsTerminal();
     installPlatform(console);
-    return runProgram();
+    return runProgram(options);
 }

@@ -4,8 +4,10 @@
 
 namespace {
 
-// initScreen blanks this many cells from the top left on: the first 133
-// rows and a third of our buffer, far more than any window shows.
+// initScreen blanks this many cells from the top left on, as the console
+// call it stands for: the first 26 rows and 400 cells of our 600-column
+// buffer. The cells past them are blank on black already, which shows the
+// same.
 constexpr int kFillCells = 16000;
 
 struct Coord {

@@ -10,8 +10,9 @@
 
 namespace {
 Platform* current = nullptr;
-bool onScreen = false;  // output goes to the console buffer, not as text
-int echoedColumn = 0;   // where the platform's echo stands, when it is used
+bool onScreen = false;    // output goes to the console buffer, not as text
+bool quickWaits = false;  // --quick: a wait takes no time
+int echoedColumn = 0;     // where the platform's echo stands, when it is used
 }  // namespace
 
 Platform& platform() {
@@ -27,6 +28,7 @@ void installPlatform(Platform& p) {
     resetColorState();
     resetKeyboard();
     echoedColumn = 0;
+    quickWaits = false;
 }
 
 void writeText(std::string_view text) {
@@ -83,7 +85,14 @@ void pauseScreen() {
 }
 
 void sleepMs(int ms) {
-    platform().sleepMs(ms);
+    // A wait of no time still shows the screen as it stands, so a quick
+    // game draws the very frames a patient one does.
+    platform().holdScreen(ms);
+    platform().sleepMs(quickWaits ? 0 : ms);
+}
+
+void setQuickWaits(bool quick) {
+    quickWaits = quick;
 }
 
 void endProgram(int status) {

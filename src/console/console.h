@@ -21,7 +21,10 @@ int echoColumn();
 void clearScreen();
 // Writes the press-any-key prompt and waits for one key press.
 void pauseScreen();
-// Blocks for ms milliseconds.
+// Blocks for ms milliseconds; takes no time once quick waits are on, but
+// the screen is shown there all the same.
 void sleepMs(int ms);
+// Quick waits on or off (off in a fresh console layer).
+void setQuickWaits(bool quick);
 // Ends the run with status, the terminal given back.
 [[noreturn]] void endProgram(int status);

@@ -26,6 +26,9 @@ struct LineView {
     bool echo = true;
 };
 
+// How long a screen must be meant to stay for a wait to write it down.
+constexpr int kLinesHeldMs = 1000;
+
 // How the screen settled.
 enum class Settle {
     Read,  // before a read or a key press: the cursor's row stays open for the typing

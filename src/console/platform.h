@@ -46,6 +46,10 @@ class Platform {
     virtual void echo(std::string_view bytes) = 0;
 
     virtual void sleepMs(int ms) = 0;
+    // The screen as it stands is meant to be seen for ms milliseconds, just
+    // before the wait (which --quick takes the time out of): a terminal that
+    // gets the screen as plain lines writes it down for a second or more.
+    virtual void holdScreen(int ms) { static_cast<void>(ms); }
     // The calendar time in whole seconds since 1970.
     virtual long long calendarSeconds() = 0;
 

@@ -41,11 +41,14 @@ int charWidth(char32_t ch);
 
 struct Screen {
     // A console buffer is wider than its window and a few hundred rows
-    // tall. 120 columns hold every line the game writes (80 at most) with
-    // room for a long name after a prompt; 300 rows hold the tallest screen
-    // (the opening's 49 rows) many times over, so nothing the player needs
-    // scrolls out of the buffer between two clears.
-    static constexpr int kWidth = 120;
+    // tall. 600 columns hold the longest row any prompt writes, so that it
+    // never runs onto a second row: the goal prompt with a name of 255
+    // characters (kMaxLineChars) and 10 digits of days is 334 columns, and
+    // an answer of 255 more is typed after it; the window follows the
+    // cursor sideways. 300 rows hold the tallest screen (the opening's 49
+    // rows) many times over, so nothing the player needs scrolls out of
+    // the buffer between two clears.
+    static constexpr int kWidth = 600;
     static constexpr int kHeight = 300;
 
     // The cells, row after row. Rows from usedRows on are not kept: they

@@ -380,9 +380,7 @@ void TerminalPlatform::sleepMs(int ms) {
         deadline.tv_nsec -= 1000000000L;
     }
     for (;;) {
-        // In lines, a short wait (an animation's frame, a count-up's step)
-        // is no moment to write the screen down.
-        draw(Settle::Wait, !lines_ || ms >= 1000);
+        draw(Settle::Wait, !lines_);  // lines are written by holdScreen
         struct timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
         struct timespec left {
@@ -397,6 +395,12 @@ void TerminalPlatform::sleepMs(int ms) {
         int woken = waitAfterDraw(nullptr, 0, &left);
         if (woken == 0 || (woken < 0 && errno != EINTR)) break;
     }
+}
+
+void TerminalPlatform::holdScreen(int ms) {
+    // In lines, a short wait (an animation's frame, a count-up's step) is no
+    // moment to write the screen down.
+    if (lines_ && ms >= kLinesHeldMs) draw(Settle::Wait);
 }
 
 long long TerminalPlatform::calendarSeconds() {

@@ -33,6 +33,7 @@ class TerminalPlatform : public Platform {
     int waitKey() override;
     void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
+    void holdScreen(int ms) override;
     long long calendarSeconds() override;
     [[noreturn]] void endProgram(int status) override;
 

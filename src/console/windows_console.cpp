@@ -543,9 +543,7 @@ void WindowsConsolePlatform::echo(std::string_view bytes) {
 }
 
 void WindowsConsolePlatform::sleepMs(int ms) {
-    // In lines, a short wait (an animation's frame, a count-up's step) is
-    // no moment to write the screen down.
-    draw(Settle::Wait, !lines_ || ms >= 1000);
+    draw(Settle::Wait, !lines_);  // lines are written by holdScreen
     if (!inputConsole_ || !outputConsole_) {
         Sleep(static_cast<DWORD>(std::max(ms, 0)));
         return;
@@ -563,6 +561,12 @@ void WindowsConsolePlatform::sleepMs(int ms) {
         if (takeConsoleInput(static_cast<DWORD>(deadline - now)) && resized_)
             draw(Settle::Wait, !lines_);
     }
+}
+
+void WindowsConsolePlatform::holdScreen(int ms) {
+    // In lines, a short wait (an animation's frame, a count-up's step) is no
+    // moment to write the screen down.
+    if (lines_ && ms >= kLinesHeldMs) draw(Settle::Wait);
 }
 
 long long WindowsConsolePlatform::calendarSeconds() {

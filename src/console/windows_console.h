@@ -4,14 +4,6 @@
 
 #ifdef _WIN32
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <deque>
 #include <string>
 #include <vector>
@@ -19,6 +11,7 @@
 #include "console/lines.h"
 #include "console/platform.h"
 #include "console/screen.h"
+#include "console/windows_api.h"
 
 // What our console screen buffer shows, as far as the renderer knows.
 struct ConsoleView {
@@ -94,6 +87,7 @@ class WindowsConsolePlatform : public Platform {
     int readByteWithin(int ms) override;
     void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
+    void holdScreen(int ms) override;
     long long calendarSeconds() override;
     [[noreturn]] void endProgram(int status) override;
 

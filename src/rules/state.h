@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+// How a game that reached its end ended.
+enum class GameResult { Win, Loss, Bankrupt };
+
 // Money is whole cents. Cash, income, costs and glass counts are 64-bit so
 // that a long, well-played game can never wrap; typed answers stay int.
 struct GameState {
@@ -26,7 +29,9 @@ struct GameState {
     std::int64_t maxGlasses = 0;  // glasses today's stock allows, after purchases
     std::int64_t numSales = 0;    // glasses sold today
     std::int64_t income = 0;      // today's takings, cents
-    long long seed = 0;           // calendar seconds at start, seeds the generator
+    long long seed = 0;           // seeds the generator: the clock at start, or --seed
+    int game = 0;                 // which game of the run, from 1
+    std::int64_t startCash = 0;   // this game's cash before its first day, cents
     int x = 0;                    // working column of the shop panel
     int y = 0;                    // working row of the shop panel
     int weather = 0;              // today's weather roll, 0-99

@@ -136,10 +136,22 @@ std::string upperCased(std::string word) {
     return word;
 }
 
+GameEndHandler gameEndHandler = nullptr;
+
+void tellGameEnded(const GameState& state, GameResult result) {
+    if (gameEndHandler) gameEndHandler(state, result);
+}
+
 }  // namespace
 
+void setGameEndHandler(GameEndHandler handler) {
+    gameEndHandler = handler;
+}
+
 bool showVerdict(GameState& state) {
-    if (goalReached(state)) {
+    bool won = goalReached(state);
+    tellGameEnded(state, won ? GameResult::Win : GameResult::Loss);
+    if (won) {
         drawWin();
     } else {
         drawLoss();
@@ -155,7 +167,8 @@ bool showVerdict(GameState& state) {
     return false;
 }
 
-void Lose() {
+void Lose(const GameState& state) {
+    tellGameEnded(state, GameResult::Bankrupt);
     drawGrave();
     writeText("   You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!\n");
     writeText("       You are too poor to keep running your stand, lol! \n");

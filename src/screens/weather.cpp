@@ -285,7 +285,7 @@ void holdAndClear() {
 // The bill is paid only from a larger sum, so at least a cent is left;
 // otherwise the stand is bankrupt and the program ends here.
 void payOrLose(GameState& state, std::int64_t bill) {
-    if (state.totalCash <= bill) Lose();
+    if (state.totalCash <= bill) Lose(state);
     state.totalCash -= bill;
 }
 

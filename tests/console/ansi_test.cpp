@@ -60,7 +60,7 @@ TEST(Renderer, DrawsCellsColoursAndCursor) {
     EXPECT_EQ(r.term.bg(0, 0), 0);
     EXPECT_EQ(r.term.cursorCol(), 14);
     EXPECT_EQ(r.term.cursorRow(), 3);
-    // Beyond the buffer's 120 columns the terminal is black.
+    // Where nothing was written the terminal is black.
     EXPECT_EQ(r.term.bg(150, 10), 0);
 }
 

@@ -117,7 +117,7 @@ TEST(InputBound, PasteAtATerminalPromptIsCapped) {
     writeText("> ");
     EXPECT_EQ(readLine(), std::string(254, 'x') + "y");
     EXPECT_LE(keyboardHighWater(), kStreamBound);
-    EXPECT_EQ(s.screen().cursorRow(), 3);  // "> " and 255 characters on 120-column rows
+    EXPECT_EQ(s.screen().cursorRow(), 1);  // "> " and 255 characters on one row, then Enter
     EXPECT_EQ(s.screen().cursorCol(), 0);
 }
 

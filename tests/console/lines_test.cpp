@@ -121,11 +121,13 @@ TEST(Lines, TheEndFinishesTheOpenLine) {
 // no replay.
 const std::string kGame = "Sam\nx\n2\nabc\n100\n1\n4\n2\n50\n 0\n4\n2\n50\n n\n ";
 
-std::string gameInLines(bool echo = true) {
+std::string gameInLines(bool echo = true, bool quick = false) {
     Session s(kGame);
     s.platform.lines = true;
     s.platform.lineView.echo = echo;
-    EXPECT_EQ(s.runProgram(), 0);
+    RunOptions options;
+    options.quick = quick;
+    EXPECT_EQ(s.runProgram(options), 0);
     EXPECT_EQ(s.platform.unread(), "");
     return s.platform.output;
 }
@@ -184,6 +186,14 @@ TEST(LinesGame, TheScreensComeInTheirOrderWithThePlayersAnswersOnTheirLines) {
     // Frames held less than a second are never written.
     EXPECT_EQ(out.find("-99999%"), std::string::npos);
     EXPECT_EQ(out.find(std::string(45, ' ') + "0%"), std::string::npos);
+}
+
+// --quick takes the time out of the waits, not the screens: the same
+// lines come, the weather and event pictures among them.
+TEST(LinesGame, QuickWritesTheSameLines) {
+    const std::string quick = gameInLines(true, true);
+    EXPECT_NE(quick.find("It's cloudy today!"), std::string::npos) << "the first day's weather";
+    EXPECT_EQ(quick, gameInLines());
 }
 
 TEST(LinesGame, WithoutTheEchoTheAnswersAreLeftToTheTerminal) {

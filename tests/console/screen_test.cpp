@@ -110,9 +110,9 @@ TEST(ScreenBuffer, FillCoversItsCountRowByRowAndLeavesTheCursor) {
     screenWrite(s, "old");
     screenSetCursor(s, 5, 140);
     screenSetCursor(s, 5, 3);
-    screenFill(s, U' ', 14, 16000);  // 133 whole rows of 120, then 40 cells
+    screenFill(s, U' ', 14, Screen::kWidth * 133 + 40);  // 133 whole rows, then 40 cells
     EXPECT_EQ(cellAt(s, 0, 0), (Cell{U' ', 14}));
-    EXPECT_EQ(cellAt(s, 119, 132), (Cell{U' ', 14}));
+    EXPECT_EQ(cellAt(s, Screen::kWidth - 1, 132), (Cell{U' ', 14}));
     EXPECT_EQ(cellAt(s, 39, 133), (Cell{U' ', 14}));
     EXPECT_EQ(cellAt(s, 40, 133), (Cell{U' ', 0})) << "past the count";
     EXPECT_EQ(cellAt(s, 0, 134), (Cell{U' ', 0}));
@@ -161,9 +161,9 @@ TEST(ScreenWindow, FollowsTheCursorSidewaysPastTheTerminalWidth) {
     screenWrite(s, "\n");
     EXPECT_EQ(s.windowLeft, 0);
     // A window as wide as the buffer never moves sideways.
-    Screen wide = freshScreen(200, 60);
+    Screen wide = freshScreen(Screen::kWidth + 80, 60);
     EXPECT_EQ(wide.windowCols, Screen::kWidth);
-    screenWrite(wide, std::string(110, 'n'));
+    screenWrite(wide, std::string(Screen::kWidth - 10, 'n'));
     EXPECT_EQ(wide.windowLeft, 0);
 }
 

@@ -635,11 +635,13 @@ TEST_F(TerminalPlatformOnPty, ResizeRightAfterARepaintIsNotLost) {
     start(t, 120, 200, [] {
         TerminalPlatform terminal;
         installPlatform(terminal);
-        for (int row = 0; row < 200; ++row)
+        for (int row = 0; row < 200; ++row) {
             for (int col = 0; col < 120; ++col) {
                 setForegroundColor(col % 2 == 0 ? fYELLOW : fBRIGHT_RED);
                 writeText(std::string(1, static_cast<char>('A' + row % 26)));
             }
+            writeText("\n");
+        }
         mark('W');
         terminal.sleepMs(60000);
     });

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/pty_game.h"
 
@@ -28,8 +30,20 @@ TEST(Piped, WholeGameFromAFileWritesPlainText) {
 
     int status = runWithFiles(fakeTimeAt(kCalmStart), answers, screen, 60);
     std::string out = readFile(screen);
+    // The same game with --quick: the same bytes, with none of the waits
+    // (the opening alone waits 13.7 s).
+    Launcher quick;
+    quick.arguments = {"--quick"};
+    auto started = std::chrono::steady_clock::now();
+    int quickStatus = runWithFiles(fakeTimeAt(kCalmStart), answers, screen, 60, quick);
+    double quickSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::string quickOut = readFile(screen);
     std::remove(answers.c_str());
     std::remove(screen.c_str());
+    EXPECT_EQ(quickStatus, status);
+    EXPECT_TRUE(quickOut == out) << quickOut;
+    EXPECT_LT(quickSeconds, 13.7);
 
     ASSERT_NE(status, -1) << "did not end\n" << out;
     ASSERT_TRUE(WIFEXITED(status));
@@ -67,6 +81,38 @@ TEST(Piped, WholeGameFromAFileWritesPlainText) {
     }
     // Piped answers are not echoed: the name shows only where the game puts it.
     EXPECT_EQ(out.find("Zed\n"), std::string::npos);
+}
+
+// --seed N: the generator starts from N whatever the clock says, so the
+// same seed and answers play the same game, and another seed another one.
+TEST(Piped, SeedPlaysTheSameGameAgain) {
+    const std::string answers = tempPath("seed_answers.txt");
+    std::ofstream(answers) << "Zed\n3\n50\n1\n4\n1\n25\n0\n2\n0\n25\n0\n0\n0\n25\nn\n";
+    // With --seed on the machine's own clock, without it at the pinned start.
+    auto play = [&](std::vector<std::string> arguments) {
+        const std::string screen = tempPath("seed_screen.txt");
+        Launcher launcher;
+        launcher.realClock = arguments.size() > 1;
+        launcher.arguments = std::move(arguments);
+        int status = runWithFiles(fakeTimeAt(kCalmStart), answers, screen, 30, launcher);
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::string out = readFile(screen);
+        std::remove(screen.c_str());
+        return out;
+    };
+    const std::string byClock = play({"--quick"});
+    const std::string seeded = play({"--quick", "--seed", "1704067200"});
+    const std::string again = play({"--seed=1704067200", "-q"});
+    const std::string other = play({"--quick", "--seed=1704067201"});
+    std::remove(answers.c_str());
+    EXPECT_NE(byClock.find("DAY 3 / 3"), std::string::npos) << byClock;
+    EXPECT_TRUE(seeded == byClock);
+    EXPECT_TRUE(again == byClock);
+    EXPECT_FALSE(other == byClock);
+    // The first day's cash after its prize, $9.06 + $10 (tests/e2e/play_e2e.cpp),
+    // and not with the other seed, whose first draw gives $9.09 to start.
+    EXPECT_NE(byClock.find("$19.06"), std::string::npos) << byClock;
+    EXPECT_EQ(other.find("$19.06"), std::string::npos) << other;
 }
 
 // With nothing to read the game ends at its first read, the name prompt,

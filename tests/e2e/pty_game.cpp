@@ -17,10 +17,31 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
+#include "hall/store.h"
+#include "support/scratch.h"
+
 namespace {
+
+class ScratchHall : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        folder_ = std::make_unique<ScratchFolder>();
+        file_ = folder_->in("hall-of-fame.txt");
+        setVariable(kHallVariable, file_);
+    }
+    void TearDown() override { folder_.reset(); }
+    const std::string& file() const { return file_; }
+
+  private:
+    std::unique_ptr<ScratchFolder> folder_;
+    std::string file_;
+};
+ScratchHall* const scratchHall =
+    static_cast<ScratchHall*>(::testing::AddGlobalTestEnvironment(new ScratchHall));
 
 // One (pid, wait status) report from the stand-in shell.
 struct Report {
@@ -43,10 +64,13 @@ void setCloseOnExec(int fd) {
     fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
 }
 
-// The game's command line: faketime pins the start time, the game takes
-// no arguments of its own. TZ is pinned too, so the absolute time given
-// to faketime means the same instant on every machine.
+// The game's command line: faketime pins the start time, then the game
+// and its arguments. TZ is pinned too, so the absolute time given to
+// faketime means the same instant on every machine.
 [[noreturn]] void execGame(const std::string& fakeTime, const Launcher& launcher) {
+    constexpr uid_t kNobody = 65534;
+    if (launcher.withoutRoot && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        _exit(125);
     setenv("TZ", "UTC", 1);
     // The terminal the tests read back, unless a test names another.
     setenv("TERM", "xterm-256color", 1);
@@ -58,11 +82,13 @@ void setCloseOnExec(int fd) {
         if (!time.empty() && time[0] == '@') time.erase(0, 1);
         setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
     }
-    std::vector<const char*> argv = {"faketime", "-f", time.c_str()};
+    std::vector<const char*> argv;
+    if (!launcher.realClock) argv = {"faketime", "-f", time.c_str()};
     if (launcher.command.empty()) argv.push_back(SQUEEZE_BINARY);
     for (const std::string& word : launcher.command) argv.push_back(word.c_str());
+    for (const std::string& word : launcher.arguments) argv.push_back(word.c_str());
     argv.push_back(nullptr);
-    execv(FAKETIME_PROGRAM, const_cast<char* const*>(argv.data()));
+    execv(launcher.realClock ? argv[0] : FAKETIME_PROGRAM, const_cast<char* const*>(argv.data()));
     _exit(127);
 }
 
@@ -277,6 +303,10 @@ double secondsSince(std::chrono::steady_clock::time_point t) {
 }
 
 }  // namespace
+
+std::string scratchHallOfFame() {
+    return scratchHall->file();
+}
 
 std::string fakeTimeAt(long long epochSeconds) {
     std::time_t t = static_cast<std::time_t>(epochSeconds);
@@ -544,11 +574,19 @@ bool screenContains(const PtyGame& g, std::string_view text) {
 
 int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
                  const std::string& outputPath, double seconds, const Launcher& launcher) {
+    return waitWithFiles(startWithFiles(fakeTime, inputPath, outputPath, launcher), seconds);
+}
+
+pid_t startWithFiles(const std::string& fakeTime, const std::string& inputPath,
+                     const std::string& outputPath, const Launcher& launcher, int hold) {
     pid_t child = fork();
     if (child == 0) {
+        char byte;
+        if (hold >= 0 && read(hold, &byte, 1) != 1) _exit(125);
+        const std::string errorPath = launcher.errorPath.empty() ? "/dev/null" : launcher.errorPath;
         int in = open(inputPath.c_str(), O_RDONLY);
         int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open("/dev/null", O_WRONLY);
+        int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(126);
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
@@ -557,6 +595,10 @@ int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
         setsid();
         execGame(fakeTime, launcher);
     }
+    return child;
+}
+
+int waitWithFiles(pid_t child, double seconds) {
     auto start = std::chrono::steady_clock::now();
     for (;;) {
         int status = 0;

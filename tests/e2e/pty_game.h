@@ -33,7 +33,23 @@ struct Launcher {
     // (the waits, on the monotonic clock, stay real): for a program whose
     // start-up takes long enough to cross into another second.
     bool frozenClock = false;
+    std::vector<std::string> arguments;  // the game's own, after the program
+    // A run from files: where standard error goes (empty: /dev/null).
+    std::string errorPath;
+    // Run as the unprivileged user "nobody" when the tests run as root, so
+    // that a folder without write permission is one for the game too.
+    bool withoutRoot = false;
+    // The machine's own clock, no faketime: for runs given --seed that
+    // look at no date. (faketime keeps a semaphore named after its process
+    // id, and one killed leaves it behind, to fail a later faketime that
+    // gets the same id.)
+    bool realClock = false;
 };
+
+// Every game these tests start keeps its hall of fame in a scratch folder
+// of the test program's own (SQUEEZEBOROUGH_HALL_OF_FAME), never in the
+// home folder of whoever runs them; this is that file.
+std::string scratchHallOfFame();
 
 struct PtyGame {
     int master = -1;
@@ -129,11 +145,21 @@ std::string screenDump(const PtyGame& g);
 bool screenContains(const PtyGame& g, std::string_view text);
 
 // Runs the binary under faketime with standard input and output bound to
-// the given files (stderr to /dev/null); returns its wait status, or -1 if
-// it had not ended within the time given (it is then killed).
+// the given files (stderr to the launcher's errorPath or /dev/null);
+// returns its wait status, or -1 if it had not ended within the time given
+// (it is then killed).
 int runWithFiles(const std::string& fakeTime, const std::string& inputPath,
                  const std::string& outputPath, double seconds,
                  const Launcher& launcher = Launcher{});
+// The same started, not waited for: the process, in a session of its own.
+// With a hold descriptor, it starts the game only once it has read a byte
+// from it, so that many can be let go at once.
+pid_t startWithFiles(const std::string& fakeTime, const std::string& inputPath,
+                     const std::string& outputPath, const Launcher& launcher = Launcher{},
+                     int hold = -1);
+// Waits for a process startWithFiles started: its wait status, or -1 if it
+// had not ended within the time given (it is then killed).
+int waitWithFiles(pid_t process, double seconds);
 
 // Whole file as a string.
 std::string readFile(const std::string& path);

@@ -1,8 +1,9 @@
 // The real binary in terminals of other sizes than 200 x 60: what the
 // window shows at 80 x 24, the notice in a terminal too small, resizes, and
-// what the shell's screen looks like after Ctrl-Z and after Ctrl-C.
+// what the shell's screen looks like after Ctrl-Z and after Ctrl-C, and a
+// name as long as an answer can be.
 //
-// Two runs, each through the whole 13.7 s opening.
+// Two runs through the whole 13.7 s opening, and one with --quick.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -260,6 +261,48 @@ TEST_F(Window, TooSmallShowsTheNoticeUntilEnlargedAndResizesRepaint) {
     // Ctrl-D on the empty name ends the game; the shell's screen is back.
     ASSERT_NO_FATAL_FAILURE(expectCleanEnd(g, kCtrlD, kStep));
     expectShellScreen();
+}
+
+// At 80 x 24 with a name as long as an answer can be (255 characters),
+// --quick: each prompt stays one row of the buffer, and the window,
+// following the cursor sideways, shows the end of that row: the days
+// question whole and what is typed after it; for the goal, the end of the
+// question after the name and what is typed.
+TEST_F(Window, At80x24ALongNameKeepsTheQuestionAndTheAnswerInView) {
+    g.cols = 80;
+    g.rows = 24;
+    g.launcher.arguments = {"--quick"};
+    startGame(g, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(shows(0, 23, kNamePrompt, kOpening));
+    std::string name;
+    for (int i = 0; i < 255; ++i) name += static_cast<char>('a' + i % 26);
+    // What the buffer's row holds, and the 80 columns that end at the cursor.
+    auto endOf = [](const std::string& row) { return row.substr(row.size() - 79); };
+
+    typeKeys(g, name + "\r");
+    const std::string days =
+        std::string(13, ' ') + "Yo " + name + "! For how many days would you like to play? ";
+    ASSERT_TRUE(shows(0, 23, endOf(days)));
+    EXPECT_EQ(g.screen.cursorCol(), 79);
+    EXPECT_NE(g.screen.row(23).find("! For how many days would you like to play?"),
+              std::string::npos);
+
+    typeKeys(g, "12");
+    ASSERT_TRUE(shows(0, 23, endOf(days + "12")));
+    EXPECT_EQ(g.screen.cursorCol(), 79);
+    EXPECT_EQ(g.screen.row(23).substr(33), "! For how many days would you like to play? 12");
+
+    typeKeys(g, "\r");
+    const std::string goal =
+        "  How much dough would you like to be rolling in after 12 day(s), " + name + " ? $ ";
+    ASSERT_TRUE(shows(0, 23, endOf(goal)));
+    typeKeys(g, "50");
+    ASSERT_TRUE(shows(0, 23, endOf(goal + "50")));
+    EXPECT_EQ(g.screen.row(23).substr(72), " ? $ 50");
+    EXPECT_EQ(g.screen.cursorCol(), 79);
+    EXPECT_TRUE(g.screen.scrollback().empty()) << dumpScrollback(g);
+    // Enter, and Ctrl-D at the first purchase ends the game.
+    ASSERT_NO_FATAL_FAILURE(expectCleanEnd(g, std::string("\r") + kCtrlD, kStep));
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST(EndingLose, ShowsTheGravestoneAndEndsAfterAKey) {
     writeText("earlier");
     setCoord(0, 0);
     const std::size_t start = s.platform.text.size();
-    EXPECT_EQ(s.run([] { Lose(); }), 0);
+    EXPECT_EQ(s.run([] { Lose(GameState{}); }), 0);
     expectGravestone(s, start);
 
     const std::vector<std::string> messages = {
@@ -307,7 +307,7 @@ TEST(EndingLose, ShowsTheGravestoneAndEndsAfterAKey) {
 TEST(EndingLose, SharesThePictureWithTheVerdictsLoss) {
     Session bankrupt;
     initScreen(fYELLOW, bBLACK);
-    bankrupt.run([] { Lose(); });
+    bankrupt.run([] { Lose(GameState{}); });
     Session verdict("n\n");
     GameState state = stateWith(50, 10);
     runVerdict(verdict, state);

@@ -75,6 +75,7 @@ class Shop : public ::testing::Test {
     // Types keys from now on and draws the day's report and shop.
     void open(const std::string& keys) {
         s = std::make_unique<Session>(keys);
+        s->platform.keepWindows = true;
         initScreen(fYELLOW, bBLACK);
         showDayReport(state);
         showShopPanel(state);
@@ -124,8 +125,9 @@ TEST_P(FailedRead, ShowsItsMessageForTwoSecondsThenBlanksIt) {
     EXPECT_EQ(shown->fg(16, 20), 11);
     std::string ask = c.good->ask[0];
     EXPECT_EQ(shown->text(4, 18, static_cast<int>(ask.size())), ask);
-    EXPECT_EQ(shown->fg(4, 18), 14);
-    EXPECT_EQ(shown->fg(4, 19), 14);
+    // Written in yellow, the blanks before the words too.
+    EXPECT_EQ(writtenFg(*shown, 4, 18, &s->platform.events.at(0)), 14);
+    EXPECT_EQ(writtenFg(*shown, 4, 19, &s->platform.events.at(0)), 14);
 
     // The blanks leave the tail of a long answer and break the counter's edge.
     Rows want = drawn;

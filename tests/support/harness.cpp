@@ -4,7 +4,6 @@
 
 #include "console/random.h"
 #include "console/screen.h"
-#include "driver.h"
 
 Session::Session(std::string keys, long long clock, bool inputTerminal, bool outputTerminal,
                  TerminalSize size)
@@ -21,9 +20,9 @@ int Session::run(const std::function<void()>& step) {
     }
 }
 
-int Session::runProgram() {
+int Session::runProgram(const RunOptions& options) {
     int status = -1;
-    int ended = run([&] { status = ::runProgram(); });
+    int ended = run([&] { status = ::runProgram(options); });
     // A run that returns gives the terminal back, which writes the last lines.
     if (ended < 0 && platform.lines) platform.draw(Settle::End);
     return ended >= 0 ? ended : status;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "support/scripted_platform.h"
 // The Windows test build has no terminal emulator: sessions there are not read back.
 #ifndef SQUEEZE_NO_VTERM
@@ -26,7 +27,7 @@ class Session {
     // or -1 when step returned normally.
     int run(const std::function<void()>& step);
     // The whole program from start-up; returns its exit status however it ended.
-    int runProgram();
+    int runProgram(const RunOptions& options = RunOptions{});
 
 #ifndef SQUEEZE_NO_VTERM
     // The emulated terminal (200 x 60 unless the session was given another

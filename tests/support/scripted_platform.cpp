@@ -103,9 +103,12 @@ int ScriptedPlatform::waitKey() {
 }
 
 void ScriptedPlatform::sleepMs(int ms) {
-    // In lines, a short wait is no moment to write the screen down.
-    if (!lines || ms >= 1000) draw(Settle::Wait);
+    if (!lines) draw(Settle::Wait);  // lines are written by holdScreen
     record(Event::Sleep, ms);
+}
+
+void ScriptedPlatform::holdScreen(int ms) {
+    if (lines && ms >= kLinesHeldMs) draw(Settle::Wait);
 }
 
 void ScriptedPlatform::endProgram(int status) {

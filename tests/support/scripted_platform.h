@@ -61,6 +61,7 @@ class ScriptedPlatform : public Platform {
     // Kept in `echoed`, as the controlling terminal would show it.
     void echo(std::string_view bytes) override { echoed.append(bytes); }
     void sleepMs(int ms) override;
+    void holdScreen(int ms) override;
     long long calendarSeconds() override { return clock_; }
     [[noreturn]] void endProgram(int status) override;
 

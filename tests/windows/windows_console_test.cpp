@@ -160,15 +160,16 @@ TEST_F(Render, ClearAfterAFullScreenRewritesOnlyWhatWasShown) {
 }
 
 TEST_F(Render, AWindowWiderThanTheBufferShowsBlackBeyondIt) {
-    screenResizeWindow(s, 130, 30);
-    forgetConsoleView(view, 130, 30);
-    console = FakeConsole(130, 30);
+    constexpr int kCols = Screen::kWidth + 10;
+    screenResizeWindow(s, kCols, 30);
+    forgetConsoleView(view, kCols, 30);
+    console = FakeConsole(kCols, 30);
     s.attribute = 0x70;
     screenFill(s, U' ', 0x70, Screen::kWidth * 30);
     draw();
-    EXPECT_EQ(console.at(119, 0).attr, 0x70);
-    EXPECT_EQ(console.at(120, 0).attr, 0);
-    EXPECT_EQ(console.at(129, 29).attr, 0);
+    EXPECT_EQ(console.at(Screen::kWidth - 1, 0).attr, 0x70);
+    EXPECT_EQ(console.at(Screen::kWidth, 0).attr, 0);
+    EXPECT_EQ(console.at(kCols - 1, 29).attr, 0);
 }
 
 TEST_F(Render, CharactersBeyondOneCellBecomeTheReplacementCharacter) {

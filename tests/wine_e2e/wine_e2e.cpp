@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "e2e/pty_game.h"
+#include "hall/store.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -307,6 +309,57 @@ TEST(WinePiped, SameTranscriptAsLinux) {
     ASSERT_NE(prompt, std::string::npos) << emptyText;
     EXPECT_EQ(emptyText.find_first_not_of(" \r\n", prompt + 18), std::string::npos)
         << "written after the first read: " << emptyText.substr(prompt);
+}
+
+// --help under Wine gives the Windows console's keys and names the .exe.
+TEST(WineHelp, GivesTheWindowsConsolesKeys) {
+    const std::string out = tempPath("help.txt");
+    Launcher launcher = windowsGame();
+    launcher.arguments = {"--help"};
+    int status = runWithFiles(fakeTimeAt(kCalmStart), "/dev/null", out, 60, launcher);
+    std::string help = withUnixLineEnds(readFile(out));
+    std::remove(out.c_str());
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(help.rfind("Usage: squeezeborough [OPTION]...\n", 0), 0u) << help;
+    for (const char* text : {"Esc\nor Ctrl-U the whole answer", "Ctrl-Z or Ctrl-D ends the game",
+                             "squeezeborough.exe < answers.txt", "%LOCALAPPDATA%", "--quick",
+                             "--seed=N", "--hall-of-fame"})
+        EXPECT_NE(help.find(text), std::string::npos) << "no \"" << text << "\" in\n" << help;
+    for (const char* text : {"suspends", "man 6"})
+        EXPECT_EQ(help.find(text), std::string::npos) << "\"" << text << "\" in\n" << help;
+}
+
+// A game played from files under Wine records its result through the
+// Windows calls, in the same file format, and --hall-of-fame reads it back.
+TEST(WineHallOfFame, AGameIsRecordedAndReadBack) {
+    ScratchFolder folder;
+    const std::string hall = folder.in("hall-of-fame.txt");
+    writeWhole(folder.in("answers"), "Zed\n1\n1\n1\n1\n1\n10\nn\n");
+    Launcher launcher = windowsGame();
+    launcher.environment.push_back(std::string(kHallVariable) + "=" + hall);
+    launcher.errorPath = folder.in("err");
+    launcher.arguments = {"--quick"};
+    int status =
+        runWithFiles(fakeTimeAt(kCalmStart), folder.in("answers"), folder.in("out"), 90, launcher);
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readWhole(folder.in("err")), "");
+    // $9.06 to start, $16.83 after the day (tests/e2e/hall_e2e.cpp).
+    EXPECT_EQ(readWhole(hall),
+              "squeezeborough hall of fame, version 1\n"
+              "2024-01-01T00:00:00Z\twin\t1\t1\t1\t9.06\t16.83\t1704067200\t1\tZed\n");
+
+    launcher.arguments = {"--hall-of-fame"};
+    status = runWithFiles(fakeTimeAt(kCalmStart), "/dev/null", folder.in("out"), 90, launcher);
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string shown = readWhole(folder.in("out"));
+    EXPECT_NE(shown.find("    1  Zed                   +$7.77  win          1/1  2024-01-01  "
+                         "1704067200/1\r\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("squeezeborough.exe --seed SEED"), std::string::npos) << shown;
 }
 
 }  // namespace

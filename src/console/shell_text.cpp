@@ -1,0 +1,58 @@
+#include "console/shell_text.h"
+
+#include <string>
+
+#ifdef _WIN32
+#include "console/windows_api.h"
+#else
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+#ifdef _WIN32
+
+bool writeToShell(std::string_view text, bool toError) {
+    if (text.empty()) return true;
+    HANDLE out = GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (out == INVALID_HANDLE_VALUE || out == nullptr) return false;
+    DWORD mode = 0;
+    if (GetConsoleMode(out, &mode)) {
+        std::wstring wide = wideFromUtf8(text);
+        if (wide.empty()) return false;  // the conversion failed
+        DWORD wrote = 0;
+        // The console's processed output takes '\n' to column 0 of the next line.
+        return WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &wrote, nullptr) &&
+               wrote == wide.size();
+    }
+    std::string bytes;
+    for (char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD wrote = 0;
+        if (!WriteFile(out, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote,
+                       nullptr) ||
+            wrote == 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+#else
+
+bool writeToShell(std::string_view text, bool toError) {
+    const int fd = toError ? STDERR_FILENO : STDOUT_FILENO;
+    while (!text.empty()) {
+        ssize_t wrote = ::write(fd, text.data(), text.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+#endif

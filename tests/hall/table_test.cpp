@@ -1,0 +1,134 @@
+// The hall of fame as the player reads it, on an 80-column terminal.
+#include "hall/table.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+HallEntry result(std::string name, GameResult how, std::int64_t profit, int played, int chosen,
+                 std::uint32_t seed = 1704067200, int game = 1) {
+    HallEntry e;
+    e.name = std::move(name);
+    e.result = how;
+    e.daysPlayed = played;
+    e.daysChosen = chosen;
+    e.goal = 50;
+    e.startCash = 906;
+    e.finalCash = 906 + profit;
+    e.endedAt = 1704067200;
+    e.seed = seed;
+    e.game = game;
+    return e;
+}
+
+#ifdef _WIN32
+const std::string kProgram = "squeezeborough.exe";
+#else
+const std::string kProgram = "squeezeborough";
+#endif
+
+const std::string kTitle = "Squeezeborough hall of fame: the best profit per day played\n\n";
+const std::string kHeader =
+    "       Name                 Per day  Result      Days  Date        Seed/game\n";
+const std::string kFooter = "\nDates are UTC. To play a game again: " + kProgram +
+                            " --seed SEED, and the\nsame answers as in that run up to its game "
+                            "GAME.\n";
+
+// Characters on a line, a UTF-8 letter counting once.
+std::size_t columns(const std::string& line) {
+    std::size_t count = 0;
+    for (char c : line)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+TEST(HallTable, BestFirstWithThisRunsResultMarked) {
+    const std::vector<HallEntry> hall = {
+        result("Zed", GameResult::Win, 777, 1, 1),
+        result("Sam Smith", GameResult::Loss, -82, 2, 2, 42, 2),
+        // A third of a cent lost a day: a loss all the same.
+        result("Esc\x1b\tTab", GameResult::Bankrupt, -1, 3, 30, 4294967295u, 12),
+    };
+    EXPECT_EQ(hallTable(hall, {hall[1]}),
+              kTitle + kHeader +
+                  "    1  Zed                   +$7.77  win          1/1  2024-01-01  "
+                  "1704067200/1\n"
+                  ">   2  Sam Smith             -$0.41  loss         2/2  2024-01-01  42/2\n"
+                  "    3  Esc^[ Tab             -$0.00  bankrupt    3/30  2024-01-01  "
+                  "4294967295/12\n" +
+                  kFooter);
+}
+
+TEST(HallTable, EmptyHall) {
+    EXPECT_EQ(hallTable({}, {}), kTitle + "No game has reached its end yet.\n");
+}
+
+// Only ten are shown; a result of this run further down follows them
+// with its rank, and one that did not make the hall is named as such.
+TEST(HallTable, ThisRunsResultsBelowTheTenAndOutOfTheHall) {
+    std::vector<HallEntry> hall;
+    for (int i = 0; i < 30; ++i)
+        hall.push_back(
+            result("Player " + std::to_string(i + 1), GameResult::Win, 100000 - 100 * i, 1, 1));
+    HallEntry out = result("Unlucky", GameResult::Bankrupt, -100, 1, 1);
+    std::string text = hallTable(hall, {hall[2], hall[14], hall[21], out});
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2 + 1 + 10 + 1 + 2 + 1 + 3u) << text;
+    EXPECT_EQ(lines[3],
+              "    1  Player 1           +$1000.00  win          1/1  2024-01-01  "
+              "1704067200/1");
+    EXPECT_EQ(lines[5].substr(0, 24), ">   3  Player 3         ");
+    EXPECT_EQ(lines[12].substr(0, 24), "   10  Player 10        ");
+    EXPECT_EQ(lines[13], "  ...");
+    EXPECT_EQ(lines[14].substr(0, 35), ">  15  Player 15           +$986.00");
+    EXPECT_EQ(lines[15].substr(0, 35), ">  22  Player 22           +$979.00");
+    EXPECT_EQ(lines[16], "> Unlucky, -$1.00 a day: not among the best 100.");
+    int marked = 0;
+    for (const std::string& line : lines) {
+        EXPECT_LE(columns(line), 79u) << line;
+        if (!line.empty() && line[0] == '>') ++marked;
+    }
+    EXPECT_EQ(marked, 4);
+}
+
+// Whatever a name holds, a row stays one line of known width: control
+// characters shown as cat -v does, a long name cut, letters counted as
+// characters.
+TEST(HallTable, NamesAreShownSafelyInTheirColumn) {
+    struct Case {
+        std::string name;
+        std::string shown;  // the name's column, 18 wide
+    };
+    const Case cases[] = {
+        {"", "                  "},
+        {std::string(255, 'N'), std::string(15, 'N') + "..."},
+        {std::string(18, 'x'), std::string(18, 'x')},
+        {std::string(19, 'x'), std::string(15, 'x') + "..."},
+        {"Zo\xc3\xab", "Zo\xc3\xab               "},
+        {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e               "},
+        {"\x1b[31mred", "^[[31mred         "},
+        {"bell\x07", "bell^G            "},
+        {"bad \xff byte", "bad \xef\xbf\xbd byte        "},
+        {std::string(17, 'y') + "\xc3\xa9\xc3\xa9", std::string(15, 'y') + "..."},
+    };
+    for (const Case& c : cases) {
+        std::string text = hallTable({result(c.name, GameResult::Win, 100, 1, 1)}, {});
+        std::string row = text.substr(kTitle.size() + kHeader.size());
+        row = row.substr(0, row.find('\n'));
+        EXPECT_EQ(row.substr(0, 7), "    1  ") << c.name;
+        EXPECT_EQ(row.substr(7, c.shown.size()), c.shown) << c.name;
+        EXPECT_EQ(row.substr(7 + c.shown.size()),
+                  "    +$1.00  win          1/1  2024-01-01  "
+                  "1704067200/1")
+            << c.name;
+    }
+}
+
+}  // namespace
