@@ -399,15 +399,6 @@ pid_t findGame(PtyGame& g) {
     return g.game;
 }
 
-char processState(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return 0;
-    std::size_t close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size()) return 0;
-    return line[close + 2];
-}
-
 int waitForEnd(PtyGame& g, double seconds) {
     pid_t game = findGame(g);
     // faketime reaps the game and passes its exit status on; should

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/process.h"
 #include "support/vt_screen.h"
 
 constexpr int kScreenRows = 60;
@@ -85,8 +86,6 @@ void typeKeys(PtyGame& g, std::string_view keys);
 
 // The game process, found once faketime has started it (-1 if gone).
 pid_t findGame(PtyGame& g);
-// Process state letter from /proc (R, S, T, Z...), or 0 when it is gone.
-char processState(pid_t pid);
 // Waits until the game has ended and been reaped; returns its wait status
 // (-1 on timeout).
 int waitForEnd(PtyGame& g, double seconds);
