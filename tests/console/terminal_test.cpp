@@ -32,6 +32,7 @@
 #include "console/colors.h"
 #include "console/console.h"
 #include "console/platform.h"
+#include "support/process.h"
 #include "support/vt_screen.h"
 
 // Every tcsetattr of this test program passes through here (the link
@@ -195,10 +196,11 @@ void start(Pty& t, int cols, int rows, const std::function<void()>& body) {
     t.job = first[0];
 }
 
-// Takes in what the terminal, the job and the shell have to say, waiting
-// at most ms for the first of it.
-void pump(Pty& t, int ms) {
-    pollfd fds[3] = {{t.master, POLLIN, 0}, {t.marks, POLLIN, 0}, {t.reports, POLLIN, 0}};
+// Takes in what the terminal (unless `terminal` is false), the job and the
+// shell have to say, waiting at most ms for the first of it.
+void pump(Pty& t, int ms, bool terminal = true) {
+    pollfd fds[3] = {
+        {terminal ? t.master : -1, POLLIN, 0}, {t.marks, POLLIN, 0}, {t.reports, POLLIN, 0}};
     if (poll(fds, 3, ms) <= 0) return;
     char buf[65536];
     if (fds[0].revents & POLLIN) {
@@ -216,6 +218,17 @@ void pump(Pty& t, int ms) {
             t.ended = WIFEXITED(t.status) || WIFSIGNALED(t.status);
         }
     }
+    if (t.ended && t.marks >= 0) {
+        // The job is gone and the shell leaves at once: the marks end
+        // there, and every one the job made is read before the end counts.
+        for (;;) {
+            ssize_t n = read(t.marks, buf, sizeof buf);
+            if (n > 0) t.notes.append(buf, static_cast<std::size_t>(n));
+            if (n == 0 || (n < 0 && errno != EINTR)) break;
+        }
+        close(t.marks);
+        t.marks = -1;
+    }
 }
 
 bool waitFor(Pty& t, const std::function<bool()>& pred, double seconds = kPatience) {
@@ -227,10 +240,28 @@ bool waitFor(Pty& t, const std::function<bool()>& pred, double seconds = kPatien
     return true;
 }
 
-// Reads on for a while whatever comes.
-void drain(Pty& t, double seconds) {
-    waitFor(
-        t, [] { return false; }, seconds);
+// The same while the terminal reads nothing of what the job writes.
+bool waitWithoutReading(Pty& t, const std::function<bool()>& pred, double seconds = kPatience) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!pred()) {
+        if (Clock::now() >= deadline) return false;
+        pump(t, 10, false);
+    }
+    return true;
+}
+
+// Once the job has ended or stopped: waits until everything it wrote has
+// reached the terminal. The shell writes a line of its own after it, which
+// arrives last; it is then taken out again.
+void settle(Pty& t) {
+    constexpr char kShellNote[] = "<shell>";
+    writeFully(t.slave, kShellNote, sizeof kShellNote - 1);
+    ASSERT_TRUE(waitFor(t, [&] {
+        return t.output.size() >= sizeof kShellNote - 1 &&
+               t.output.compare(t.output.size() - (sizeof kShellNote - 1), std::string::npos,
+                                kShellNote) == 0;
+    }));
+    t.output.resize(t.output.size() - (sizeof kShellNote - 1));
 }
 
 void type(Pty& t, std::string_view keys) {
@@ -469,7 +500,7 @@ TEST_P(EveryEnding, GivesTheTerminalBackAsItWas) {
     else
         order(t, ending.order);
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
-    drain(t, 0.05);
+    settle(t);
     if (ending.sig != 0) {
         ASSERT_TRUE(WIFSIGNALED(t.status)) << "status " << t.status;
         EXPECT_EQ(WTERMSIG(t.status), ending.sig);
@@ -516,7 +547,7 @@ TEST_F(TerminalPlatformOnPty, AnswersFromAFileLeaveTheLastScreenUp) {
         terminal.endProgram(0);
     });
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
-    drain(t, 0.05);
+    settle(t);
     ASSERT_TRUE(WIFEXITED(t.status)) << "status " << t.status;
     EXPECT_EQ(WEXITSTATUS(t.status), 0);
     EXPECT_TRUE(sameModes(modesOf(t), t.before));
@@ -554,7 +585,7 @@ TEST_F(TerminalPlatformOnPty, CtrlZGivesTheTerminalBackAndContinueRepaintsIt) {
 
     type(t, std::string(1, kCtrlZ));
     ASSERT_TRUE(waitFor(t, [&] { return t.status != -1 && WIFSTOPPED(t.status); }));
-    drain(t, 0.05);
+    settle(t);
     EXPECT_TRUE(sameModes(modesOf(t), t.before));
     {
         VtScreen screen(24, 80);
@@ -620,6 +651,18 @@ TEST_F(TerminalPlatformOnPty, ResizeRightAfterARepaintIsNotLost) {
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
 }
 
+// Waits, reading nothing of the terminal, until the job is stuck writing.
+::testing::AssertionResult awaitStuckWriting(Pty& t) {
+    // Seen twice in a row: a write that is merely passing through is not stuck.
+    int seen = 0;
+    if (waitWithoutReading(t, [&] {
+            seen = blockedWritingOutput(t.job) ? seen + 1 : 0;
+            return seen >= 2;
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the job never got stuck writing";
+}
+
 // A job whose first draw is far more than the terminal takes in before
 // its reader reads: 200 rows of 120 cells in alternating colours, then a
 // long sleep. Returns once the job is stuck in the middle of writing it,
@@ -636,20 +679,9 @@ TEST_F(TerminalPlatformOnPty, ResizeRightAfterARepaintIsNotLost) {
         mark('W');
         terminal.sleepMs(60000);
     });
-    pollfd marked{t.marks, POLLIN, 0};
-    char note = 0;
-    if (poll(&marked, 1, 5000) != 1 || read(t.marks, &note, 1) != 1)
+    if (!waitWithoutReading(t, [&] { return t.notes == "W"; }))
         return ::testing::AssertionFailure() << "the job never came to its sleep";
-    t.notes += note;
-    int waiting = -1;
-    for (int i = 0; i < 100; ++i) {
-        usleep(20000);
-        int now = 0;
-        ioctl(t.master, FIONREAD, &now);
-        if (now > 0 && now == waiting) return ::testing::AssertionSuccess();
-        waiting = now;
-    }
-    return ::testing::AssertionFailure() << "the job's output never stopped";
+    return awaitStuckWriting(t);
 }
 
 // The rows of the big draw a window onto rows 151 to 200 shows, 100 wide.
@@ -660,64 +692,65 @@ std::vector<std::string> bigDrawAt100x50() {
     return padded(rows, 50);
 }
 
-// Where the last repaint begins: every repaint erases the screen first.
-std::size_t repaints(const Pty& t) {
-    std::size_t count = 0;
-    for (std::size_t at = t.output.find("\x1b[2J"); at != std::string::npos;
-         at = t.output.find("\x1b[2J", at + 1))
-        ++count;
-    return count;
-}
+// Every repaint erases the screen first.
+constexpr char kErase[] = "\x1b[2J";
 
 // A resize while a draw is still being written gets its repaint at once,
 // not when the sleep after the draw is over.
 TEST_F(TerminalPlatformOnPty, ResizeDuringADrawIsRepaintedBeforeTheSleepEnds) {
     ASSERT_TRUE(startStuckInADraw(t));
     resize(t, 100, 50);
-    ASSERT_TRUE(waitFor(t, [&] { return repaints(t) == 2; })) << "no repaint after the resize";
+    // The draw goes on as the terminal reads; the repaint follows it.
+    std::size_t second = std::string::npos;
+    ASSERT_TRUE(waitFor(t, [&] {
+        std::size_t first = t.output.find(kErase);
+        second = first == std::string::npos ? first : t.output.find(kErase, first + 1);
+        return second != std::string::npos;
+    })) << "no repaint after the resize";
     // The cursor is at the start of row 200: the window shows rows 151 to 200.
-    ASSERT_TRUE(repaintShows(t, t.output.rfind("\x1b[2J"), bigDrawAt100x50(), 0, 49));
+    ASSERT_TRUE(repaintShows(t, second, bigDrawAt100x50(), 0, 49));
     EXPECT_EQ(t.notes, "W");
     kill(t.job, SIGTERM);
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
 }
 
-// Ctrl-Z while a draw is still being written: the draw is finished on the
-// game's screen, the job stops with the shell's screen untouched, and
-// SIGCONT brings the game's screen back at once, whole.
+// What a terminal of the current size shows once it has taken everything
+// the job sent.
+std::unique_ptr<VtScreen> shownNow(const Pty& t) {
+    return shownFrom(t, 0);
+}
+
+// Whether the terminal shows the shell's screen, the game's gone.
+bool showsTheShellsScreen(const Pty& t) {
+    auto screen = shownNow(t);
+    return !screen->onAlternateScreen() && rowsOf(*screen) == padded({kShellLine}, t.rows);
+}
+
+// Ctrl-Z while a draw is still being written: the job stops with the
+// shell's screen untouched, and SIGCONT brings the game's screen back at
+// once, whole. Ctrl-Z also makes the terminal drop the output it has not
+// shown yet (as it does unless NOFLSH is set), so how much of the first
+// draw ever arrives depends on the moment: the repaint is looked for after
+// the screen was given back, not counted.
 TEST_F(TerminalPlatformOnPty, CtrlZDuringADrawLeavesTheShellsScreenAlone) {
     ASSERT_TRUE(startStuckInADraw(t));
     type(t, std::string(1, kCtrlZ));
     ASSERT_TRUE(waitFor(t, [&] { return t.status != -1 && WIFSTOPPED(t.status); }));
-    drain(t, 0.05);
-    {
-        VtScreen screen(200, 120);
-        screen.enableAlternateScreen();
-        screen.feed(t.output);
-        EXPECT_FALSE(screen.onAlternateScreen());
-        EXPECT_EQ(rowsOf(screen), padded({kShellLine}, 200)) << dump(screen);
-        EXPECT_TRUE(sameModes(modesOf(t), t.before));
-    }
+    // The job wrote the give-back before it stopped.
+    ASSERT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownNow(t));
+    EXPECT_TRUE(sameModes(modesOf(t), t.before));
+    const std::size_t givenBack = t.output.size();
+
     resize(t, 100, 50);  // while stopped: the shell's, not the job's
     kill(t.job, SIGCONT);
-    ASSERT_TRUE(waitFor(t, [&] { return repaints(t) == 2; })) << "no repaint after SIGCONT";
-    ASSERT_TRUE(repaintShows(t, t.output.rfind("\x1b[2J"), bigDrawAt100x50(), 0, 49));
-    VtScreen screen(50, 100);
-    screen.enableAlternateScreen();
-    screen.feed(t.output);
-    EXPECT_TRUE(screen.onAlternateScreen());
-    EXPECT_EQ(rowsOf(screen), bigDrawAt100x50());
+    ASSERT_TRUE(repaintShows(t, givenBack, bigDrawAt100x50(), 0, 49)) << "no repaint after SIGCONT";
+    EXPECT_TRUE(shownFrom(t, givenBack)->onAlternateScreen());
     EXPECT_TRUE(waitFor(t, [&] { return gameModes(modesOf(t)); }));
 
     // Nothing of the game went to the shell's screen meanwhile.
     kill(t.job, SIGTERM);
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
-    drain(t, 0.05);
-    VtScreen after(50, 100);
-    after.enableAlternateScreen();
-    after.feed(t.output);
-    EXPECT_FALSE(after.onAlternateScreen());
-    EXPECT_EQ(rowsOf(after), padded({kShellLine}, 50)) << dump(after);
+    EXPECT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownNow(t));
 }
 
 // Started in a terminal too small, the platform shows the notice and
@@ -739,7 +772,8 @@ TEST_F(TerminalPlatformOnPty, TooSmallAtStartWaitsForRoomKeepingTheKeys) {
                                     20),
                              30, 1));
     type(t, "ab");
-    drain(t, 0.1);
+    // Taken from the terminal while the notice stays up, and kept.
+    ASSERT_TRUE(waitFor(t, [&] { return unreadKeys(t) == 0; }));
     EXPECT_EQ(t.notes, "");
 
     std::size_t at = t.output.size();
@@ -777,7 +811,6 @@ TEST_F(TerminalPlatformOnPty, HandlersAreInPlaceWhenTheModesFirstChange) {
         mark('C');  // never reached
     });
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
-    drain(t, 0.05);
     EXPECT_EQ(t.notes, "H");
     ASSERT_TRUE(WIFSIGNALED(t.status)) << "status " << t.status;
     EXPECT_EQ(WTERMSIG(t.status), SIGTERM);
