@@ -341,8 +341,9 @@ termios modesOf(const Pty& t) {
     return m;
 }
 
+// No line editing, no echo, no output flow control; signals still on.
 bool gameModes(const termios& m) {
-    return (m.c_lflag & (ICANON | ECHO)) == 0 && (m.c_lflag & ISIG) != 0;
+    return (m.c_lflag & (ICANON | ECHO)) == 0 && (m.c_lflag & ISIG) != 0 && (m.c_iflag & IXON) == 0;
 }
 
 int unreadKeys(const Pty& t) {
@@ -752,6 +753,60 @@ TEST_F(TerminalPlatformOnPty, CtrlZDuringADrawLeavesTheShellsScreenAlone) {
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
     EXPECT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownNow(t));
 }
+
+// How the terminal stops taking the job's output.
+enum class Stall {
+    NotReading,     // a frozen window, a stalled link: the terminal reads nothing
+    OutputStopped,  // XOFF, as Ctrl-S makes it under flow control
+};
+
+class StalledTerminal : public TerminalPlatformOnPty,
+                        public ::testing::WithParamInterface<Stall> {};
+
+// The job is stuck writing a draw to a terminal that takes nothing: SIGTERM
+// ends it all the same, while the terminal still takes nothing, with the
+// shell's modes back. Once the terminal reads again, it shows the shell's
+// own screen: the game's unread output was dropped to make room for the
+// ending, and stopped output was started again.
+TEST_P(StalledTerminal, SigtermEndsTheJobWithTheModesBack) {
+    if (GetParam() == Stall::NotReading) {
+        ASSERT_TRUE(startStuckInADraw(t));
+    } else {
+        start(t, 80, 24, [] {
+            TerminalPlatform terminal;
+            installPlatform(terminal);
+            writeText("Mid-game");
+            terminal.sleepMs(0);
+            mark('R');
+            awaitOrder();
+            writeText(", and on");
+            terminal.sleepMs(60000);
+        });
+        ASSERT_TRUE(waitFor(t, [&] { return t.notes == "R"; }));
+        ASSERT_TRUE(repaintShows(t, 0, padded({"Mid-game"}, 24), 8, 0));
+        ASSERT_EQ(tcflow(t.slave, TCOOFF), 0);
+        order(t, 'd');
+        ASSERT_TRUE(awaitStuckWriting(t));
+    }
+    kill(t.job, SIGTERM);
+    ASSERT_TRUE(waitWithoutReading(t, [&] { return t.ended; })) << "the job is still there";
+    ASSERT_TRUE(WIFSIGNALED(t.status)) << "status " << t.status;
+    EXPECT_EQ(WTERMSIG(t.status), SIGTERM);
+    EXPECT_TRUE(sameModes(modesOf(t), t.before));
+    EXPECT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownNow(t));
+}
+
+const char* nameOf(Stall stall) {
+    return stall == Stall::NotReading ? "NotReading" : "OutputStopped";
+}
+
+void PrintTo(Stall stall, std::ostream* os) {
+    *os << nameOf(stall);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, StalledTerminal,
+                         ::testing::Values(Stall::NotReading, Stall::OutputStopped),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 // Started in a terminal too small, the platform shows the notice and
 // returns only once the terminal is large enough; keys typed meanwhile are

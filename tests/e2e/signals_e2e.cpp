@@ -11,8 +11,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -159,5 +161,51 @@ TEST_P(StoppedThenKilled, EndsAndLeavesTheShellsModes) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedThenKilled, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- output that does not flow ------------------------------------------
+
+// Ctrl-S during play is a key like any other: the opening goes on drawing.
+// Output stopped all the same while the game draws (XOFF, the state Ctrl-S
+// puts a terminal in under flow control, set here by hand): SIGTERM ends
+// the game at once, the terminal still taking nothing, with the shell's
+// modes back; the output flows again, and the shell's screen is back.
+class Stalled : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (g.slave >= 0) tcflow(g.slave, TCOON);
+        closeGame(g);
+    }
+    PtyGame g;
+};
+
+TEST_F(Stalled, CtrlSFreezesNothingAndSigtermEndsTheGameWhileOutputIsStopped) {
+    startGame(g, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(showsAt(g, 49, 1, "Please turn on", kStep));
+    ASSERT_GT(findGame(g), 0);
+    typeKeys(g, "\x13");  // Ctrl-S
+    ASSERT_TRUE(showsAt(g, 45, 39, "0%", kStep)) << "Ctrl-S stopped the game's output";
+
+    ASSERT_EQ(tcflow(g.slave, TCOOFF), 0);
+    // The loading frames keep coming: the next one cannot go out.
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return blockedWritingOutput(g.game); }, kStep));
+    const auto sent = std::chrono::steady_clock::now();
+    kill(-g.job, SIGTERM);  // the whole job, as a shell's kill %1: faketime goes too
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return isDead(g.game); }, kStep))
+        << "the game is still there, " << stateText(g.game);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - sent)
+                        .count();
+    RecordProperty("msFromSigtermToTheEnd", static_cast<int>(ms));
+    EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return !g.screen.onAlternateScreen(); }, kStep))
+        << "the output is still stopped, or the game's screen is still up\n"
+        << screenDump(g);
+    int status = waitForEnd(g, kStep);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
 
 }  // namespace
