@@ -35,6 +35,9 @@ volatile std::sig_atomic_t onAlternateScreen = 0;
 // Set by the handlers and acted on outside them, at the next draw.
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
+// The terminal the game takes: standard input when it is one, else
+// standard output; -1 for none.
+int terminalFd = -1;
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
@@ -209,6 +212,31 @@ int waitAfterDraw(struct pollfd* fds, nfds_t count, const struct timespec* left)
     return result;
 }
 
+// Whether the terminal belongs to another process group: the shell's,
+// after `bg` or for a game started with `&`. A terminal that is not our
+// controlling terminal cannot say, and counts as ours.
+bool inBackground() {
+    const pid_t owner = tcgetpgrp(terminalFd);
+    return owner > 0 && owner != getpgrp();
+}
+
+// In the background the game stops, as the kernel stops a job that sets
+// the terminal's modes from there, and goes on only once `fg` has given
+// it the terminal: until then it writes nothing and touches no mode. A
+// stop that does not come (SIGTTOU ignored or blocked, or no shell left
+// to continue us) leaves nothing to wait for.
+void waitForForeground() {
+    bool stopped = false;
+    while (inBackground()) {
+        continued = 0;
+        kill(0, SIGTTOU);  // the whole job, as the kernel would stop it
+        if (!continued) return;
+        stopped = true;
+    }
+    // The takeover and the whole repaint after it answer that continue.
+    if (stopped) continued = 0;
+}
+
 bool tooSmall(const TerminalView& view) {
     return view.cols < kMinTerminalCols || view.rows < kMinTerminalRows;
 }
@@ -218,6 +246,7 @@ bool tooSmall(const TerminalView& view) {
 TerminalPlatform::TerminalPlatform()
     : outputTerminal_(isatty(STDOUT_FILENO) == 1), inputTerminal_(isatty(STDIN_FILENO) == 1) {
     outputIsTty = outputTerminal_;
+    terminalFd = inputTerminal_ ? STDIN_FILENO : outputTerminal_ ? STDOUT_FILENO : -1;
     onAlternateScreen = outputTerminal_ && inputTerminal_;
     // Handlers first: a signal that comes while the modes are changed must
     // already find a way to give them back.
@@ -259,11 +288,20 @@ TerminalSize TerminalPlatform::terminalSize() const {
 
 void TerminalPlatform::takeTerminal() {
     if (!haveModes && !outputTerminal_) return;
+    // Ctrl-Z is held off from the check to the takeover: a stop in
+    // between, then `bg`, would have the takeover happen in the background.
+    sigset_t tstp, old;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &tstp, &old);
+    waitForForeground();
     terminalTaken = 1;
     if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
-    if (!outputTerminal_) return;
-    if (onAlternateScreen) writeAll(kEnterAlternateScreen.data(), kEnterAlternateScreen.size());
-    writeAll(kNoWrap.data(), kNoWrap.size());
+    if (outputTerminal_) {
+        if (onAlternateScreen) writeAll(kEnterAlternateScreen.data(), kEnterAlternateScreen.size());
+        writeAll(kNoWrap.data(), kNoWrap.size());
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void TerminalPlatform::readSize() {

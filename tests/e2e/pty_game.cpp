@@ -222,10 +222,21 @@ void feedNextFrame(PtyGame& g) {
 void readTerminal(PtyGame& g) {
     char buf[65536];
     ssize_t n = ::read(g.master, buf, sizeof buf);
-    if (n > 0) {
-        g.output.append(buf, static_cast<std::size_t>(n));
-        g.unfed.append(buf, static_cast<std::size_t>(n));
+    if (n <= 0) return;
+    std::string_view chunk(buf, static_cast<std::size_t>(n));
+    if (g.settling) {
+        std::size_t nul = chunk.find('\0');
+        if (nul != std::string_view::npos) {
+            g.settling = false;
+            std::string rest(chunk.substr(0, nul));
+            rest.append(chunk.substr(nul + 1));
+            g.output += rest;
+            g.unfed += rest;
+            return;
+        }
     }
+    g.output.append(chunk);
+    g.unfed.append(chunk);
 }
 
 // Takes in whatever the terminal and the shell have to say, waiting at
@@ -360,6 +371,14 @@ bool waitUntil(PtyGame& g, const std::function<bool()>& pred, double seconds) {
     return true;
 }
 
+void settleTerminal(PtyGame& g) {
+    g.settling = true;
+    writeFully(g.slave, "", 1);
+    waitUntil(
+        g, [&] { return !g.settling; }, 30);
+    while (!g.unfed.empty()) feedNextFrame(g);
+}
+
 bool waitForText(PtyGame& g, int col, int row, std::string_view text, double seconds) {
     return waitUntil(
         g, [&] { return g.screen.text(col, row, static_cast<int>(text.size())) == text; }, seconds);
@@ -439,6 +458,10 @@ void shellTakesTerminal(PtyGame& g) {
 
 void shellContinuesGame(PtyGame& g) {
     sendJobControl(g, g.job);
+}
+
+void shellContinuesGameInBackground(PtyGame& g) {
+    kill(-g.job, SIGCONT);
 }
 
 pid_t terminalForeground(const PtyGame& g) {

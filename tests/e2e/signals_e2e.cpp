@@ -25,6 +25,9 @@ namespace {
 
 constexpr long long kCalmStart = 1704067200;
 constexpr double kStep = 15;
+constexpr double kOpening = 30;  // the opening alone waits 13.7 s
+constexpr char kNamePrompt[] = "Yo homie! Welcome to the Squeezeborough. What's your name? ";
+constexpr int kNameRow = 51;
 
 std::string makeTempDir() {
     const char* base = std::getenv("TMPDIR");
@@ -161,6 +164,89 @@ TEST_P(StoppedThenKilled, EndsAndLeavesTheShellsModes) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedThenKilled, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- the game sent to the background with `bg` --------------------------
+
+class Background : public ::testing::Test {
+  protected:
+    void TearDown() override { closeGame(g); }
+
+    // The game stopped, the shell has the terminal: its prompt in modes of
+    // its own (a line editor's, unlike those the game found) and a line of
+    // its own text on its screen. Returns where the output stood then.
+    std::size_t shellTypes(const std::string& shellLine) {
+        termios prompt = g.shellModes;
+        prompt.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        tcsetattr(g.slave, TCSANOW, &prompt);
+        shellPrompt = prompt;
+        std::string text = shellLine + "\r\n$ ";
+        if (write(g.slave, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            ADD_FAILURE() << "the shell could not write";
+        settleTerminal(g);
+        return g.output.size();
+    }
+    // `bg`: the game goes on without the terminal, and stops at once on
+    // it, as any job that would set the terminal's modes from there.
+    ::testing::AssertionResult bgStopsItAgain() {
+        shellContinuesGameInBackground(g);
+        if (waitUntil(
+                g,
+                [&] {
+                    auto job = g.statuses.find(g.job);
+                    return job != g.statuses.end() && WIFSTOPPED(job->second) &&
+                           WSTOPSIG(job->second) == SIGTTOU && processState(g.game) == 'T';
+                },
+                kStep))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the game is " << stateText(g.game);
+    }
+
+    PtyGame g;
+    termios shellPrompt{};
+};
+
+// Ctrl-Z at the name prompt, then the shell's `bg`: continued without the
+// terminal, the game stops again before it writes a byte or touches a
+// mode, and waits for `fg`, which repaints it with the half-typed name.
+// A second Ctrl-Z, `bg` and the shell's `kill %1` (SIGTERM, SIGCONT) end
+// it there, with the shell's screen and modes as the shell had them.
+TEST_F(Background, BgWaitsForFgAndKillThereLeavesTheShellAlone) {
+    g.shellTakesTerminalOnStop = true;
+    startGame(g, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(showsAt(g, 0, kNameRow, kNamePrompt, kOpening));
+    typeKeys(g, "Ze");
+    const int nameCol = static_cast<int>(sizeof kNamePrompt) - 1;
+    ASSERT_TRUE(showsAt(g, nameCol, kNameRow, "Ze", kStep));
+
+    ASSERT_TRUE(stopWithCtrlZ(g, kStep));
+    std::size_t shellAt = shellTypes("$ bg");
+    ASSERT_TRUE(bgStopsItAgain());
+    settleTerminal(g);
+    EXPECT_EQ(g.output.substr(shellAt), "") << "the game wrote from the background";
+    EXPECT_TRUE(sameModes(currentModes(g), shellPrompt));
+
+    const std::size_t fgAt = g.output.size();
+    shellContinuesGame(g);
+    ASSERT_TRUE(showsAt(g, 0, kNameRow, std::string(kNamePrompt) + "Ze", kStep));
+    EXPECT_NE(g.output.find(kNamePrompt, fgAt), std::string::npos) << "not drawn again";
+    EXPECT_TRUE(g.screen.onAlternateScreen());
+    EXPECT_TRUE(waitUntil(
+        g, [&] { return isGameModes(currentModes(g)); }, kStep));
+
+    ASSERT_TRUE(stopWithCtrlZ(g, kStep));
+    shellAt = shellTypes("$ bg; kill %1");
+    ASSERT_TRUE(bgStopsItAgain());
+    kill(-g.job, SIGTERM);
+    kill(-g.job, SIGCONT);
+    int status = waitForEnd(g, kStep);
+    ASSERT_NE(status, -1) << "the game did not end: " << stateText(g.game);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(g.output.substr(shellAt), "") << "the game wrote on the shell's screen";
+    EXPECT_TRUE(sameModes(currentModes(g), shellPrompt));
+    EXPECT_FALSE(g.screen.onAlternateScreen());
+    EXPECT_TRUE(screenContains(g, "$ bg; kill %1"));
+}
 
 // --- output that does not flow ------------------------------------------
 
