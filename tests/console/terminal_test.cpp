@@ -86,6 +86,9 @@ struct Pty {
     std::string notes;   // marks received
     termios before{};    // the modes the shell left the terminal in
     int cols = 0, rows = 0;
+    // The stand-in shell outlives a hang-up, as a shell run with nohup
+    // would, so that the job is left to find the hang-up by itself.
+    bool shellIgnoresHangUp = false;
 };
 
 // What the shell shows before it starts the job.
@@ -173,6 +176,8 @@ void start(Pty& t, int cols, int rows, const std::function<void()>& body) {
             _exit(0);
         }
         setpgid(job, job);
+        close(t.master);  // the terminal window is the test's alone: it may close it
+        if (t.shellIgnoresHangUp) signal(SIGHUP, SIG_IGN);
         int first[2] = {job, -1};
         writeFully(reports[1], first, sizeof first);
         for (;;) {
@@ -808,6 +813,26 @@ INSTANTIATE_TEST_SUITE_P(Terminal, StalledTerminal,
                          ::testing::Values(Stall::NotReading, Stall::OutputStopped),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
+// A stop that comes between a failed call and the look at its errno (a
+// read cut short, say) leaves errno as that call left it, though the
+// handler's own calls fail here: standard input is no longer a terminal,
+// so the modes cannot be set back.
+TEST_F(TerminalPlatformOnPty, CtrlZKeepsErrnoForTheCodeItStopped) {
+    start(t, 80, 24, [] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        int notATerminal = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        dup2(notATerminal, STDIN_FILENO);
+        errno = EINTR;
+        raise(SIGTSTP);
+        mark(errno == EINTR ? 'E' : 'e');
+    });
+    ASSERT_TRUE(waitFor(t, [&] { return t.status != -1 && WIFSTOPPED(t.status); }));
+    kill(t.job, SIGCONT);
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    EXPECT_EQ(t.notes, "E");
+}
+
 // Started in a terminal too small, the platform shows the notice and
 // returns only once the terminal is large enough; keys typed meanwhile are
 // kept for the first reads.
@@ -852,6 +877,24 @@ TEST_F(TerminalPlatformOnPty, CtrlDUnderTheNoticeEndsTheRun) {
     EXPECT_EQ(WEXITSTATUS(t.status), 0);
     EXPECT_EQ(t.notes, "");
     EXPECT_TRUE(sameModes(modesOf(t), t.before));
+}
+
+// The terminal hangs up (its window is closed) while the notice waits for
+// room: the job finds its input ended and ends in order, instead of waking
+// for the hang-up again and again.
+TEST_F(TerminalPlatformOnPty, HangUpUnderTheNoticeEndsTheRun) {
+    t.shellIgnoresHangUp = true;
+    start(t, 60, 20, [] {
+        TerminalPlatform terminal;
+        mark('C');
+    });
+    ASSERT_TRUE(waitFor(t, [&] { return t.output.find("Enlarge it") != std::string::npos; }));
+    close(t.master);
+    t.master = -1;
+    ASSERT_TRUE(waitWithoutReading(t, [&] { return t.ended; })) << "the job is still there";
+    ASSERT_TRUE(WIFEXITED(t.status)) << "status " << t.status;
+    EXPECT_EQ(WEXITSTATUS(t.status), 0);
+    EXPECT_EQ(t.notes, "");
 }
 
 // --- the order of taking the terminal --------------------------------------
