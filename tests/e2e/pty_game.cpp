@@ -431,18 +431,14 @@ int waitForEnd(PtyGame& g, double seconds) {
         },
         seconds);
     if (!done) return -1;
-    // Whatever the game wrote last is in the terminal by now.
-    waitUntil(
-        g, [] { return false; }, 0.1);
+    settleTerminal(g);
     auto own = g.statuses.find(game);
     return own != g.statuses.end() && ended(own->second) ? own->second : g.statuses[g.job];
 }
 
 void resizeTerminal(PtyGame& g, int cols, int rows) {
     // What has come so far is drawn at the old size.
-    waitUntil(
-        g, [] { return false; }, 0.05);
-    while (!g.unfed.empty()) feedNextFrame(g);
+    settleTerminal(g);
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(cols);

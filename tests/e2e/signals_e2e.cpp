@@ -84,8 +84,8 @@ TEST_P(TypeAheadThenKill, LeavesNothingForTheShellToRun) {
     const std::string command = "touch " + file + "\r";
     typeKeys(g, command);
     // The keys reach the terminal's queue; the game reads none during the opening.
-    waitUntil(
-        g, [&] { return pendingInput(g) >= static_cast<int>(command.size()); }, 1);
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return pendingInput(g) >= static_cast<int>(command.size()); }, kStep));
 
     kill(-g.job, sig);
     int status = waitForEnd(g, kStep);
@@ -95,7 +95,7 @@ TEST_P(TypeAheadThenKill, LeavesNothingForTheShellToRun) {
     EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
 
     EXPECT_EQ(pendingInput(g), 0) << "typed-ahead keys left in the terminal";
-    ASSERT_TRUE(shellRunsLeftoverInput(g, dir, 10));
+    ASSERT_TRUE(shellRunsLeftoverInput(g, dir, kStep));
     EXPECT_FALSE(exists(file)) << "the shell ran the keys typed during the game";
 }
 
@@ -144,13 +144,14 @@ TEST_P(StoppedThenKilled, EndsAndLeavesTheShellsModes) {
 
     const pid_t target = ending.toTheJob ? -g.job : g.game;
     kill(target, ending.sig);
-    if (!ending.toTheJob)
-        waitUntil(
-            g, [] { return false; }, 0.3);  // the signal waits, pending
+    // The signal waits, pending, while the game stays stopped.
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return signalPending(g.game, ending.sig); }, kStep));
+    EXPECT_EQ(processState(g.game), 'T');
     kill(target, SIGCONT);
 
     bool dead = waitUntil(
-        g, [&] { return isDead(g.game); }, 5);
+        g, [&] { return isDead(g.game); }, kStep);
     EXPECT_TRUE(dead) << "the game is still there, " << stateText(g.game);
     EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
     if (dead && ending.toTheJob) {
