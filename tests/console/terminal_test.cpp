@@ -236,23 +236,19 @@ void pump(Pty& t, int ms, bool terminal = true) {
     }
 }
 
-bool waitFor(Pty& t, const std::function<bool()>& pred, double seconds = kPatience) {
+bool waitFor(Pty& t, const std::function<bool()>& pred, double seconds = kPatience,
+             bool readTerminal = true) {
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     while (!pred()) {
         if (Clock::now() >= deadline) return false;
-        pump(t, 10);
+        pump(t, 10, readTerminal);
     }
     return true;
 }
 
 // The same while the terminal reads nothing of what the job writes.
-bool waitWithoutReading(Pty& t, const std::function<bool()>& pred, double seconds = kPatience) {
-    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!pred()) {
-        if (Clock::now() >= deadline) return false;
-        pump(t, 10, false);
-    }
-    return true;
+bool waitWithoutReading(Pty& t, const std::function<bool()>& pred) {
+    return waitFor(t, pred, kPatience, false);
 }
 
 // Once the job has ended or stopped: waits until everything it wrote has
@@ -720,15 +716,9 @@ TEST_F(TerminalPlatformOnPty, ResizeDuringADrawIsRepaintedBeforeTheSleepEnds) {
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
 }
 
-// What a terminal of the current size shows once it has taken everything
-// the job sent.
-std::unique_ptr<VtScreen> shownNow(const Pty& t) {
-    return shownFrom(t, 0);
-}
-
 // Whether the terminal shows the shell's screen, the game's gone.
 bool showsTheShellsScreen(const Pty& t) {
-    auto screen = shownNow(t);
+    auto screen = shownFrom(t, 0);
     return !screen->onAlternateScreen() && rowsOf(*screen) == padded({kShellLine}, t.rows);
 }
 
@@ -743,7 +733,7 @@ TEST_F(TerminalPlatformOnPty, CtrlZDuringADrawLeavesTheShellsScreenAlone) {
     type(t, std::string(1, kCtrlZ));
     ASSERT_TRUE(waitFor(t, [&] { return t.status != -1 && WIFSTOPPED(t.status); }));
     // The job wrote the give-back before it stopped.
-    ASSERT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownNow(t));
+    ASSERT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownFrom(t, 0));
     EXPECT_TRUE(sameModes(modesOf(t), t.before));
     const std::size_t givenBack = t.output.size();
 
@@ -756,7 +746,7 @@ TEST_F(TerminalPlatformOnPty, CtrlZDuringADrawLeavesTheShellsScreenAlone) {
     // Nothing of the game went to the shell's screen meanwhile.
     kill(t.job, SIGTERM);
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
-    EXPECT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownNow(t));
+    EXPECT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownFrom(t, 0));
 }
 
 // How the terminal stops taking the job's output.
@@ -798,7 +788,7 @@ TEST_P(StalledTerminal, SigtermEndsTheJobWithTheModesBack) {
     ASSERT_TRUE(WIFSIGNALED(t.status)) << "status " << t.status;
     EXPECT_EQ(WTERMSIG(t.status), SIGTERM);
     EXPECT_TRUE(sameModes(modesOf(t), t.before));
-    EXPECT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownNow(t));
+    EXPECT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownFrom(t, 0));
 }
 
 const char* nameOf(Stall stall) {
