@@ -62,13 +62,15 @@ class ScriptedPlatform : public Platform {
     void type(const std::string& keys);
     // Keys not yet taken by any read.
     std::string unread() const { return keys_.substr(next_); }
+    // How many keys reads have taken.
+    std::size_t taken() const { return next_; }
     // The waits only, in order.
     std::vector<int> sleeps() const;
     // Total of all waits, in milliseconds.
     long long sleptMs() const;
 
-    std::string output;         // every byte the game wrote
-    std::string text;           // the game's text in program order, as piped output has it
+    std::string output;  // every byte the game wrote
+    std::string text;    // the game's text in program order, as piped output has it
     // Off where only the cost of the game counts: the real platform keeps
     // no transcript.
     bool keepText = true;
