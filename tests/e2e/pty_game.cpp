@@ -422,12 +422,16 @@ int waitForEnd(PtyGame& g, double seconds) {
     pid_t game = findGame(g);
     // faketime reaps the game and passes its exit status on; should
     // faketime go first, the shell adopts the game and reports it directly.
+    // Adopted, a game once continued (Ctrl-Z, then `fg`) is reported as
+    // continued at once, its parent never having waited for that: only
+    // an ending counts.
     bool done = waitUntil(
         g,
         [&] {
             auto job = g.statuses.find(g.job);
+            auto own = g.statuses.find(game);
             return job != g.statuses.end() && ended(job->second) &&
-                   (processState(game) == 0 || g.statuses.count(game) > 0);
+                   (processState(game) == 0 || (own != g.statuses.end() && ended(own->second)));
         },
         seconds);
     if (!done) return -1;
