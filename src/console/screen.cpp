@@ -292,7 +292,10 @@ Screen& screen() {
 void resetScreen(Screen& s) {
     int cols = s.windowCols;
     int rows = s.windowRows;
-    s = Screen{};
+    // Copied from one fresh buffer into the storage there is, not made
+    // anew: a fuzzer plays thousands of games.
+    static const Screen fresh;
+    s = fresh;
     s.windowCols = cols;
     s.windowRows = rows;
 }

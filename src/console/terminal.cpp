@@ -43,6 +43,9 @@ volatile std::size_t endingLength = 0;
 // Set by the handlers and acted on outside them, at the next draw.
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
+// The terminal the game takes: standard input when it is one, else
+// standard output; -1 for none.
+int terminalFd = -1;
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
@@ -60,11 +63,78 @@ void writeAll(const char* data, std::size_t size, int fd = STDOUT_FILENO,
     }
 }
 
+// How long an ending waits for a terminal that takes no output (output
+// stopped, a frozen window, a stalled link) before it drops what the game
+// sent that the terminal has not taken.
+constexpr long kEndingPatienceMs = 200;
+
+// The writes of an ending, which never block for long: no terminal may
+// keep a signal from ending the game.
+struct EndingOutput {
+    struct timespec deadline;
+    int remedies = 0;  // taken once the patience is spent
+};
+
+// Async-signal-safe, as is msUntil.
+struct timespec deadlineIn(long ms) {
+    struct timespec deadline {};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += ms / 1000;
+    deadline.tv_nsec += (ms % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    return deadline;
+}
+
+long msUntil(const struct timespec& deadline) {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long ms = (deadline.tv_sec - now.tv_sec) * 1000 + (deadline.tv_nsec - now.tv_nsec) / 1000000;
+    return ms > 0 ? ms : 0;
+}
+
+// Async-signal-safe; standard output is non-blocking meanwhile. Once the
+// patience is spent, the output still queued is dropped (it belongs to a
+// screen about to be left), which makes room for these bytes.
+void writeEnding(EndingOutput& out, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
+    while (size > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;
+        const long left = msUntil(out.deadline);
+        struct pollfd room {
+            STDOUT_FILENO, POLLOUT, 0
+        };
+        if (left > 0 && poll(&room, 1, static_cast<int>(left)) > 0) continue;
+        // The game's output that the terminal has not taken is dropped.
+        // Output stopped outright (XOFF) takes not even these bytes: it is
+        // started again, as a typed Ctrl-C or Ctrl-Z starts it.
+        if (out.remedies == 0) {
+            tcflush(STDOUT_FILENO, TCOFLUSH);
+        } else if (out.remedies == 1) {
+            tcflow(STDOUT_FILENO, TCOON);
+        } else {
+            return;
+        }
+        ++out.remedies;
+    }
+}
+
 // Async-signal-safe. Leaves the alternate screen with colours, cursor and
 // wrap as they were, puts the saved modes back and drops keys typed but
 // never read, so they do not run as shell commands. SIGTTOU is blocked
 // meanwhile: from the background the terminal would otherwise stop us in
-// the middle of a handler.
+// the middle of a handler. Nothing here waits on the terminal: the modes
+// are set at once rather than after the output has drained.
 void giveTerminalBack() {
     if (!terminalTaken) return;
     terminalTaken = 0;
@@ -72,8 +142,18 @@ void giveTerminalBack() {
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, &old);
-    if (outputIsTty) writeAll(endingBytes, endingLength);
-    if (haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
+    if (outputIsTty) {
+        const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+        if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+        EndingOutput out{deadlineIn(kEndingPatienceMs)};
+        writeEnding(out, std::string_view(endingBytes, endingLength));
+        // The open file is the shell's too: blocking again before it reads.
+        if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
+    }
+    if (haveModes) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+        tcflush(STDIN_FILENO, TCIFLUSH);
+    }
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -139,6 +219,31 @@ int waitAfterDraw(struct pollfd* fds, nfds_t count, const struct timespec* left)
     return result;
 }
 
+// Whether the terminal belongs to another process group: the shell's,
+// after `bg` or for a game started with `&`. A terminal that is not our
+// controlling terminal cannot say, and counts as ours.
+bool inBackground() {
+    const pid_t owner = tcgetpgrp(terminalFd);
+    return owner > 0 && owner != getpgrp();
+}
+
+// In the background the game stops, as the kernel stops a job that sets
+// the terminal's modes from there, and goes on only once `fg` has given
+// it the terminal: until then it writes nothing and touches no mode. A
+// stop that does not come (SIGTTOU ignored or blocked, or no shell left
+// to continue us) leaves nothing to wait for.
+void waitForForeground() {
+    bool stopped = false;
+    while (inBackground()) {
+        continued = 0;
+        kill(0, SIGTTOU);  // the whole job, as the kernel would stop it
+        if (!continued) return;
+        stopped = true;
+    }
+    // The takeover and the whole repaint after it answer that continue.
+    if (stopped) continued = 0;
+}
+
 bool tooSmall(const TerminalView& view) {
     return tooSmallForTheGame(view.cols, view.rows);
 }
@@ -167,6 +272,7 @@ TerminalPlatform::TerminalPlatform(bool plainLines)
         caps.newlineReturns = newlineReturns();
     }
     outputIsTty = outputTerminal_ && !lines_;
+    terminalFd = inputTerminal_ ? STDIN_FILENO : outputTerminal_ ? STDOUT_FILENO : -1;
     onAlternateScreen = outputIsTty && inputTerminal_ && !caps.enterAlternate.empty();
     if (outputIsTty) {
         std::string ending = defaultModes(caps);
@@ -186,6 +292,9 @@ TerminalPlatform::TerminalPlatform(bool plainLines)
         // it reads them. ISIG stays, so Ctrl-C and Ctrl-Z still signal.
         // IEXTEN off keeps Ctrl-V and Ctrl-O from acting behind our back.
         gameModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+        // No output flow control: Ctrl-S would freeze the game, with an
+        // ending signal left waiting on the frozen output; it is a key.
+        gameModes.c_iflag &= ~static_cast<tcflag_t>(IXON);
         gameModes.c_cc[VMIN] = 1;  // a read returns as soon as one key is there
         gameModes.c_cc[VTIME] = 0;
         haveModes = 1;
@@ -213,12 +322,21 @@ TerminalSize TerminalPlatform::terminalSize() const {
 
 void TerminalPlatform::takeTerminal() {
     if (!haveModes && !outputIsTty) return;
+    // Ctrl-Z is held off from the check to the takeover: a stop in
+    // between, then `bg`, would have the takeover happen in the background.
+    sigset_t tstp, old;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &tstp, &old);
+    waitForForeground();
     terminalTaken = 1;
     if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
-    if (!outputIsTty) return;
-    std::string start = view_.caps.wrapOff;
-    if (onAlternateScreen) start = view_.caps.enterAlternate + start;
-    writeAll(start.data(), start.size());
+    if (outputIsTty) {
+        std::string start = view_.caps.wrapOff;
+        if (onAlternateScreen) start = view_.caps.enterAlternate + start;
+        writeAll(start.data(), start.size());
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void TerminalPlatform::readSize() {
@@ -371,14 +489,7 @@ void TerminalPlatform::echo(std::string_view bytes) {
 void TerminalPlatform::sleepMs(int ms) {
     // A deadline, so that waking for a signal (a resize, Ctrl-Z and back)
     // neither stretches nor cuts the wait.
-    struct timespec deadline {};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += ms / 1000;
-    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
+    const struct timespec deadline = deadlineIn(ms);
     for (;;) {
         draw(Settle::Wait, !lines_);  // lines are written by holdScreen
         struct timespec now {};

@@ -153,17 +153,15 @@ constexpr std::string_view kBriefing[] = {
     "              P.S. Lemonade cannot cost more than $1.00!!! ",
 };
 
-void appendPadded(std::string& out, std::string_view text, int width) {
-    out += text;
-    if (static_cast<int>(text.size()) < width) out.append(width - text.size(), ' ');
-    out += '\n';
-}
-
+// Row by row, padded from the constant blanks: nothing is allocated for
+// it, though every loading frame writes the title block again.
 template <std::size_t N>
 void writePicture(const std::string_view (&lines)[N], int width) {
-    std::string out;
-    for (std::string_view line : lines) appendPadded(out, line, width);
-    writeText(out);
+    for (std::string_view line : lines) {
+        writeText(line);
+        writeBlanks(width - static_cast<int>(line.size()));
+        writeText("\n");
+    }
 }
 
 // A text set in place by its leading blanks, filled out to the line width.

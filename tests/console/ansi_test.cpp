@@ -155,8 +155,10 @@ TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
     screenPutCell(r.s, 0, 0, Cell{U'x', 14});
     screenPutCell(r.s, 1, 0, Cell{0x1B, 14});
     screenPutCell(r.s, 2, 0, Cell{0x9B, 14});
+    screenPutCell(r.s, 3, 0, Cell{0x9F, 14});  // the last C1 control
     auto sentNoControl = [&r](const char* draw) {
         EXPECT_EQ(r.last.find('\x9b'), std::string::npos) << draw;
+        EXPECT_EQ(r.last.find("\xc2\x9f"), std::string::npos) << draw;
         for (std::size_t at = r.last.find('\x1b'); at != std::string::npos;
              at = r.last.find('\x1b', at + 1))
             EXPECT_EQ(r.last[at + 1], '[')
@@ -164,7 +166,7 @@ TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
     };
     r.draw();
     sentNoControl("first draw");
-    EXPECT_EQ(r.term.text(0, 0, 3), "x??");
+    EXPECT_EQ(r.term.text(0, 0, 4), "x???");
     // A change on each side of the first: a gap of one cell in the pen's
     // colours is sent again rather than stepped over, but not that cell.
     screenSetCursor(r.s, 0, 0);
@@ -173,7 +175,7 @@ TEST(Renderer, ControlCharactersNeverReachTheTerminal) {
     r.write(14, "B");
     r.draw();
     sentNoControl("second draw");
-    EXPECT_EQ(r.term.text(0, 0, 3), "A?B");
+    EXPECT_EQ(r.term.text(0, 0, 4), "A?B?");
 }
 
 // A long answer at 80 columns scrolls the window sideways: the terminal

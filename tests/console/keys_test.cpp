@@ -101,6 +101,36 @@ TEST(EscapeKey, SequencesThatArriveTogetherAreOneIgnoredKey) {
     });
 }
 
+// A key that comes before an escape sequence is complete (Enter or
+// Backspace right after ESC [, say) ends the sequence and still counts:
+// the answers read as typed, and the next line is not run into this one.
+TEST(EscapeKey, AKeyThatCutsASequenceShortStillCounts) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        int first, second;
+    } cases[] = {
+        {"enter after ESC [ 1 ;", "1\x1b[1;\r2\r", 1, 2},
+        {"enter right after ESC [", "1\x1b[\r2\r", 1, 2},
+        {"enter right after ESC O", "1\x1bO\r2\r", 1, 2},
+        {"enter after the Linux console's ESC [ [", "1\x1b[[\r2\r", 1, 2},
+        {"enter right after a lone ESC", "1\x1b\r2\r", 1, 2},
+        {"backspace after ESC [ 1", "12\x1b[1\x7f\r3\r", 1, 3},
+    };
+    for (const Case& c : cases) {
+        Session s(c.keys);
+        int first = -1, second = -1;
+        const int status = s.run([&] {
+            readInt(first);
+            readInt(second);
+        });
+        EXPECT_EQ(status, -1) << c.name << ": the reads found the input ended";
+        EXPECT_EQ(first, c.first) << c.name;
+        EXPECT_EQ(second, c.second) << c.name;
+        EXPECT_EQ(s.platform.unread(), "") << c.name;
+    }
+}
+
 // What a read takes after one key press at the pause: the pause must take
 // every byte of the key, and nothing after it.
 TEST(PauseKey, TakesOneWholeKey) {
@@ -173,6 +203,37 @@ TEST(Echo, GoesToTheConsoleNeverIntoTheOutput) {
             EXPECT_EQ(s.screen().row(0), c.row0 + (c.inputTerminal ? "" : "next")) << c.name;
         } else {
             EXPECT_EQ(s.platform.output, "> next") << c.name;
+        }
+    }
+}
+
+// A character typed at a prompt reaches the terminal as its exact UTF-8
+// bytes, four-byte ones too; a control character of the C1 range (U+0080
+// to U+009F, which a terminal may act on) shows as U+FFFD instead and is
+// never sent raw.
+TEST(Echo, TypedCharactersReachTheTerminalExactlyOrAsAStandIn) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string shown;  // the bytes the terminal gets for it
+    } cases[] = {
+        {"e acute, two bytes", "\xC3\xA9", "\xC3\xA9"},
+        {"euro sign, three bytes", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"U+1F600, four bytes", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"U+10FFFF, the last character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"U+0080, the first C1 control", "\xC2\x80", fffd},
+        {"U+009F, the last C1 control", "\xC2\x9F", fffd},
+        {"U+00A0, just past them", "\xC2\xA0", "\xC2\xA0"},
+    };
+    for (const Case& c : cases) {
+        Session s(c.typed + "\n");
+        writeText("> ");
+        readLine();
+        const std::string& sent = s.platform.output;
+        EXPECT_NE(sent.find(c.shown), std::string::npos) << c.name;
+        if (c.shown != c.typed) {
+            EXPECT_EQ(sent.find(c.typed), std::string::npos) << c.name;
         }
     }
 }

@@ -39,6 +39,35 @@ TEST(ScreenBuffer, LongLineWrapsAtTheBufferEdge) {
     EXPECT_EQ(cellAt(s, 4, 1).attr, 14);
 }
 
+// A character written in the buffer's last column moves the cursor to
+// column 0 of the next row, whatever its encoding, and the window, which
+// had scrolled right to show that column, follows it back left and down.
+TEST(ScreenBuffer, ACharacterInTheLastColumnMovesTheCursorAndWindowOn) {
+    struct Case {
+        const char* name;
+        std::string text;
+        char32_t ch;
+    } cases[] = {
+        {"an ASCII letter", "a", U'a'},
+        {"an accented letter", "\xC3\xA9", 0xE9},
+        // One column wide, as an emoji is not: a wide letter that does not
+        // fit goes to the next row whole.
+        {"a four-byte character", "\xF0\x9D\x84\x9E", 0x1D11E},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s = freshScreen(80, 24);
+        screenSetCursor(s, Screen::kWidth - 1, 23);
+        ASSERT_EQ(s.windowLeft, Screen::kWidth - 80);
+        screenWrite(s, c.text);
+        EXPECT_EQ(cellAt(s, Screen::kWidth - 1, 23).ch, c.ch);
+        EXPECT_EQ(s.cursorX, 0);
+        EXPECT_EQ(s.cursorY, 24);
+        EXPECT_EQ(s.windowLeft, 0);
+        EXPECT_EQ(s.windowTop, 1);
+    }
+}
+
 TEST(ScreenBuffer, LineBreakAfterAFullRowLeavesAnEmptyRow) {
     // The console moves to the next row as soon as the last column is
     // written, so a line break there is a second move.

@@ -34,6 +34,7 @@
 #include "console/console.h"
 #include "console/input.h"
 #include "console/platform.h"
+#include "support/process.h"
 #include "support/vt_screen.h"
 #include "support/window_check.h"
 
@@ -88,6 +89,9 @@ struct Pty {
     std::string notes;   // marks received
     termios before{};    // the modes the shell left the terminal in
     int cols = 0, rows = 0;
+    // The stand-in shell outlives a hang-up, as a shell run with nohup
+    // would, so that the job is left to find the hang-up by itself.
+    bool shellIgnoresHangUp = false;
 };
 
 // What the shell shows before it starts the job.
@@ -179,6 +183,8 @@ void start(Pty& t, int cols, int rows, const std::function<void()>& body) {
             _exit(0);
         }
         setpgid(job, job);
+        close(t.master);  // the terminal window is the test's alone: it may close it
+        if (t.shellIgnoresHangUp) signal(SIGHUP, SIG_IGN);
         int first[2] = {job, -1};
         writeFully(reports[1], first, sizeof first);
         for (;;) {
@@ -202,10 +208,11 @@ void start(Pty& t, int cols, int rows, const std::function<void()>& body) {
     t.job = first[0];
 }
 
-// Takes in what the terminal, the job and the shell have to say, waiting
-// at most ms for the first of it.
-void pump(Pty& t, int ms) {
-    pollfd fds[3] = {{t.master, POLLIN, 0}, {t.marks, POLLIN, 0}, {t.reports, POLLIN, 0}};
+// Takes in what the terminal (unless `terminal` is false), the job and the
+// shell have to say, waiting at most ms for the first of it.
+void pump(Pty& t, int ms, bool terminal = true) {
+    pollfd fds[3] = {
+        {terminal ? t.master : -1, POLLIN, 0}, {t.marks, POLLIN, 0}, {t.reports, POLLIN, 0}};
     if (poll(fds, 3, ms) <= 0) return;
     char buf[65536];
     if (fds[0].revents & POLLIN) {
@@ -223,21 +230,46 @@ void pump(Pty& t, int ms) {
             t.ended = WIFEXITED(t.status) || WIFSIGNALED(t.status);
         }
     }
+    if (t.ended && t.marks >= 0) {
+        // The job is gone and the shell leaves at once: the marks end
+        // there, and every one the job made is read before the end counts.
+        for (;;) {
+            ssize_t n = read(t.marks, buf, sizeof buf);
+            if (n > 0) t.notes.append(buf, static_cast<std::size_t>(n));
+            if (n == 0 || (n < 0 && errno != EINTR)) break;
+        }
+        close(t.marks);
+        t.marks = -1;
+    }
 }
 
-bool waitFor(Pty& t, const std::function<bool()>& pred, double seconds = kPatience) {
+bool waitFor(Pty& t, const std::function<bool()>& pred, double seconds = kPatience,
+             bool readTerminal = true) {
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     while (!pred()) {
         if (Clock::now() >= deadline) return false;
-        pump(t, 10);
+        pump(t, 10, readTerminal);
     }
     return true;
 }
 
-// Reads on for a while whatever comes.
-void drain(Pty& t, double seconds) {
-    waitFor(
-        t, [] { return false; }, seconds);
+// The same while the terminal reads nothing of what the job writes.
+bool waitWithoutReading(Pty& t, const std::function<bool()>& pred) {
+    return waitFor(t, pred, kPatience, false);
+}
+
+// Once the job has ended or stopped: waits until everything it wrote has
+// reached the terminal. The shell writes a line of its own after it, which
+// arrives last; it is then taken out again.
+void settle(Pty& t) {
+    constexpr char kShellNote[] = "<shell>";
+    writeFully(t.slave, kShellNote, sizeof kShellNote - 1);
+    ASSERT_TRUE(waitFor(t, [&] {
+        return t.output.size() >= sizeof kShellNote - 1 &&
+               t.output.compare(t.output.size() - (sizeof kShellNote - 1), std::string::npos,
+                                kShellNote) == 0;
+    }));
+    t.output.resize(t.output.size() - (sizeof kShellNote - 1));
 }
 
 void type(Pty& t, std::string_view keys) {
@@ -317,8 +349,9 @@ termios modesOf(const Pty& t) {
     return m;
 }
 
+// No line editing, no echo, no output flow control; signals still on.
 bool gameModes(const termios& m) {
-    return (m.c_lflag & (ICANON | ECHO)) == 0 && (m.c_lflag & ISIG) != 0;
+    return (m.c_lflag & (ICANON | ECHO)) == 0 && (m.c_lflag & ISIG) != 0 && (m.c_iflag & IXON) == 0;
 }
 
 int unreadKeys(const Pty& t) {
@@ -476,7 +509,7 @@ TEST_P(EveryEnding, GivesTheTerminalBackAsItWas) {
     else
         order(t, ending.order);
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
-    drain(t, 0.05);
+    settle(t);
     if (ending.sig != 0) {
         ASSERT_TRUE(WIFSIGNALED(t.status)) << "status " << t.status;
         EXPECT_EQ(WTERMSIG(t.status), ending.sig);
@@ -523,7 +556,7 @@ TEST_F(TerminalPlatformOnPty, AnswersFromAFileLeaveTheLastScreenUp) {
         terminal.endProgram(0);
     });
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
-    drain(t, 0.05);
+    settle(t);
     ASSERT_TRUE(WIFEXITED(t.status)) << "status " << t.status;
     EXPECT_EQ(WEXITSTATUS(t.status), 0);
     EXPECT_TRUE(sameModes(modesOf(t), t.before));
@@ -561,7 +594,7 @@ TEST_F(TerminalPlatformOnPty, CtrlZGivesTheTerminalBackAndContinueRepaintsIt) {
 
     type(t, std::string(1, kCtrlZ));
     ASSERT_TRUE(waitFor(t, [&] { return t.status != -1 && WIFSTOPPED(t.status); }));
-    drain(t, 0.05);
+    settle(t);
     EXPECT_TRUE(sameModes(modesOf(t), t.before));
     {
         VtScreen screen(24, 80);
@@ -627,6 +660,18 @@ TEST_F(TerminalPlatformOnPty, ResizeRightAfterARepaintIsNotLost) {
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
 }
 
+// Waits, reading nothing of the terminal, until the job is stuck writing.
+::testing::AssertionResult awaitStuckWriting(Pty& t) {
+    // Seen twice in a row: a write that is merely passing through is not stuck.
+    int seen = 0;
+    if (waitWithoutReading(t, [&] {
+            seen = blockedWritingOutput(t.job) ? seen + 1 : 0;
+            return seen >= 2;
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the job never got stuck writing";
+}
+
 // A job whose first draw is far more than the terminal takes in before
 // its reader reads: 200 rows of 120 cells in alternating colours, then a
 // long sleep. Returns once the job is stuck in the middle of writing it,
@@ -645,20 +690,9 @@ TEST_F(TerminalPlatformOnPty, ResizeRightAfterARepaintIsNotLost) {
         mark('W');
         terminal.sleepMs(60000);
     });
-    pollfd marked{t.marks, POLLIN, 0};
-    char note = 0;
-    if (poll(&marked, 1, 5000) != 1 || read(t.marks, &note, 1) != 1)
+    if (!waitWithoutReading(t, [&] { return t.notes == "W"; }))
         return ::testing::AssertionFailure() << "the job never came to its sleep";
-    t.notes += note;
-    int waiting = -1;
-    for (int i = 0; i < 100; ++i) {
-        usleep(20000);
-        int now = 0;
-        ioctl(t.master, FIONREAD, &now);
-        if (now > 0 && now == waiting) return ::testing::AssertionSuccess();
-        waiting = now;
-    }
-    return ::testing::AssertionFailure() << "the job's output never stopped";
+    return awaitStuckWriting(t);
 }
 
 // The rows of the big draw a window onto rows 151 to 200 shows, 100 wide.
@@ -669,64 +703,133 @@ std::vector<std::string> bigDrawAt100x50() {
     return padded(rows, 50);
 }
 
-// Where the last repaint begins: every repaint erases the screen first.
-std::size_t repaints(const Pty& t) {
-    std::size_t count = 0;
-    for (std::size_t at = t.output.find("\x1b[2J"); at != std::string::npos;
-         at = t.output.find("\x1b[2J", at + 1))
-        ++count;
-    return count;
-}
+// Every repaint erases the screen first.
+constexpr char kErase[] = "\x1b[2J";
 
 // A resize while a draw is still being written gets its repaint at once,
 // not when the sleep after the draw is over.
 TEST_F(TerminalPlatformOnPty, ResizeDuringADrawIsRepaintedBeforeTheSleepEnds) {
     ASSERT_TRUE(startStuckInADraw(t));
     resize(t, 100, 50);
-    ASSERT_TRUE(waitFor(t, [&] { return repaints(t) == 2; })) << "no repaint after the resize";
+    // The draw goes on as the terminal reads; the repaint follows it.
+    std::size_t second = std::string::npos;
+    ASSERT_TRUE(waitFor(t, [&] {
+        std::size_t first = t.output.find(kErase);
+        second = first == std::string::npos ? first : t.output.find(kErase, first + 1);
+        return second != std::string::npos;
+    })) << "no repaint after the resize";
     // The cursor is at the start of row 200: the window shows rows 151 to 200.
-    ASSERT_TRUE(repaintShows(t, t.output.rfind("\x1b[2J"), bigDrawAt100x50(), 0, 49));
+    ASSERT_TRUE(repaintShows(t, second, bigDrawAt100x50(), 0, 49));
     EXPECT_EQ(t.notes, "W");
     kill(t.job, SIGTERM);
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
 }
 
-// Ctrl-Z while a draw is still being written: the draw is finished on the
-// game's screen, the job stops with the shell's screen untouched, and
-// SIGCONT brings the game's screen back at once, whole.
+// Whether the terminal shows the shell's screen, the game's gone.
+bool showsTheShellsScreen(const Pty& t) {
+    auto screen = shownFrom(t, 0);
+    return !screen->onAlternateScreen() && rowsOf(*screen) == padded({kShellLine}, t.rows);
+}
+
+// Ctrl-Z while a draw is still being written: the job stops with the
+// shell's screen untouched, and SIGCONT brings the game's screen back at
+// once, whole. Ctrl-Z also makes the terminal drop the output it has not
+// shown yet (as it does unless NOFLSH is set), so how much of the first
+// draw ever arrives depends on the moment: the repaint is looked for after
+// the screen was given back, not counted.
 TEST_F(TerminalPlatformOnPty, CtrlZDuringADrawLeavesTheShellsScreenAlone) {
     ASSERT_TRUE(startStuckInADraw(t));
     type(t, std::string(1, kCtrlZ));
     ASSERT_TRUE(waitFor(t, [&] { return t.status != -1 && WIFSTOPPED(t.status); }));
-    drain(t, 0.05);
-    {
-        VtScreen screen(200, 120);
-        screen.enableAlternateScreen();
-        screen.feed(t.output);
-        EXPECT_FALSE(screen.onAlternateScreen());
-        EXPECT_EQ(rowsOf(screen), padded({kShellLine}, 200)) << dump(screen);
-        EXPECT_TRUE(sameModes(modesOf(t), t.before));
-    }
+    // The job wrote the give-back before it stopped.
+    ASSERT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownFrom(t, 0));
+    EXPECT_TRUE(sameModes(modesOf(t), t.before));
+    const std::size_t givenBack = t.output.size();
+
     resize(t, 100, 50);  // while stopped: the shell's, not the job's
     kill(t.job, SIGCONT);
-    ASSERT_TRUE(waitFor(t, [&] { return repaints(t) == 2; })) << "no repaint after SIGCONT";
-    ASSERT_TRUE(repaintShows(t, t.output.rfind("\x1b[2J"), bigDrawAt100x50(), 0, 49));
-    VtScreen screen(50, 100);
-    screen.enableAlternateScreen();
-    screen.feed(t.output);
-    EXPECT_TRUE(screen.onAlternateScreen());
-    EXPECT_EQ(rowsOf(screen), bigDrawAt100x50());
+    ASSERT_TRUE(repaintShows(t, givenBack, bigDrawAt100x50(), 0, 49)) << "no repaint after SIGCONT";
+    EXPECT_TRUE(shownFrom(t, givenBack)->onAlternateScreen());
     EXPECT_TRUE(waitFor(t, [&] { return gameModes(modesOf(t)); }));
 
     // Nothing of the game went to the shell's screen meanwhile.
     kill(t.job, SIGTERM);
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
-    drain(t, 0.05);
-    VtScreen after(50, 100);
-    after.enableAlternateScreen();
-    after.feed(t.output);
-    EXPECT_FALSE(after.onAlternateScreen());
-    EXPECT_EQ(rowsOf(after), padded({kShellLine}, 50)) << dump(after);
+    EXPECT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownFrom(t, 0));
+}
+
+// How the terminal stops taking the job's output.
+enum class Stall {
+    NotReading,     // a frozen window, a stalled link: the terminal reads nothing
+    OutputStopped,  // XOFF, as Ctrl-S makes it under flow control
+};
+
+class StalledTerminal : public TerminalPlatformOnPty,
+                        public ::testing::WithParamInterface<Stall> {};
+
+// The job is stuck writing a draw to a terminal that takes nothing: SIGTERM
+// ends it all the same, while the terminal still takes nothing, with the
+// shell's modes back. Once the terminal reads again, it shows the shell's
+// own screen: the game's unread output was dropped to make room for the
+// ending, and stopped output was started again.
+TEST_P(StalledTerminal, SigtermEndsTheJobWithTheModesBack) {
+    if (GetParam() == Stall::NotReading) {
+        ASSERT_TRUE(startStuckInADraw(t));
+    } else {
+        start(t, 80, 24, [] {
+            TerminalPlatform terminal;
+            installPlatform(terminal);
+            writeText("Mid-game");
+            terminal.sleepMs(0);
+            mark('R');
+            awaitOrder();
+            writeText(", and on");
+            terminal.sleepMs(60000);
+        });
+        ASSERT_TRUE(waitFor(t, [&] { return t.notes == "R"; }));
+        ASSERT_TRUE(repaintShows(t, 0, padded({"Mid-game"}, 24), 8, 0));
+        ASSERT_EQ(tcflow(t.slave, TCOOFF), 0);
+        order(t, 'd');
+        ASSERT_TRUE(awaitStuckWriting(t));
+    }
+    kill(t.job, SIGTERM);
+    ASSERT_TRUE(waitWithoutReading(t, [&] { return t.ended; })) << "the job is still there";
+    ASSERT_TRUE(WIFSIGNALED(t.status)) << "status " << t.status;
+    EXPECT_EQ(WTERMSIG(t.status), SIGTERM);
+    EXPECT_TRUE(sameModes(modesOf(t), t.before));
+    EXPECT_TRUE(waitFor(t, [&] { return showsTheShellsScreen(t); })) << dump(*shownFrom(t, 0));
+}
+
+const char* nameOf(Stall stall) {
+    return stall == Stall::NotReading ? "NotReading" : "OutputStopped";
+}
+
+void PrintTo(Stall stall, std::ostream* os) {
+    *os << nameOf(stall);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, StalledTerminal,
+                         ::testing::Values(Stall::NotReading, Stall::OutputStopped),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// A stop that comes between a failed call and the look at its errno (a
+// read cut short, say) leaves errno as that call left it, though the
+// handler's own calls fail here: standard input is no longer a terminal,
+// so the modes cannot be set back.
+TEST_F(TerminalPlatformOnPty, CtrlZKeepsErrnoForTheCodeItStopped) {
+    start(t, 80, 24, [] {
+        TerminalPlatform terminal;
+        installPlatform(terminal);
+        int notATerminal = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        dup2(notATerminal, STDIN_FILENO);
+        errno = EINTR;
+        raise(SIGTSTP);
+        mark(errno == EINTR ? 'E' : 'e');
+    });
+    ASSERT_TRUE(waitFor(t, [&] { return t.status != -1 && WIFSTOPPED(t.status); }));
+    kill(t.job, SIGCONT);
+    ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
+    EXPECT_EQ(t.notes, "E");
 }
 
 // Started in a terminal too small, the platform shows the notice and
@@ -748,7 +851,8 @@ TEST_F(TerminalPlatformOnPty, TooSmallAtStartWaitsForRoomKeepingTheKeys) {
                                     20),
                              30, 1));
     type(t, "ab");
-    drain(t, 0.1);
+    // Taken from the terminal while the notice stays up, and kept.
+    ASSERT_TRUE(waitFor(t, [&] { return unreadKeys(t) == 0; }));
     EXPECT_EQ(t.notes, "");
 
     std::size_t at = t.output.size();
@@ -774,6 +878,24 @@ TEST_F(TerminalPlatformOnPty, CtrlDUnderTheNoticeEndsTheRun) {
     EXPECT_TRUE(sameModes(modesOf(t), t.before));
 }
 
+// The terminal hangs up (its window is closed) while the notice waits for
+// room: the job finds its input ended and ends in order, instead of waking
+// for the hang-up again and again.
+TEST_F(TerminalPlatformOnPty, HangUpUnderTheNoticeEndsTheRun) {
+    t.shellIgnoresHangUp = true;
+    start(t, 60, 20, [] {
+        TerminalPlatform terminal;
+        mark('C');
+    });
+    ASSERT_TRUE(waitFor(t, [&] { return t.output.find("Enlarge it") != std::string::npos; }));
+    close(t.master);
+    t.master = -1;
+    ASSERT_TRUE(waitWithoutReading(t, [&] { return t.ended; })) << "the job is still there";
+    ASSERT_TRUE(WIFEXITED(t.status)) << "status " << t.status;
+    EXPECT_EQ(WEXITSTATUS(t.status), 0);
+    EXPECT_EQ(t.notes, "");
+}
+
 // --- the order of taking the terminal --------------------------------------
 
 // A SIGTERM at the worst moment, just as the constructor has changed the
@@ -786,7 +908,6 @@ TEST_F(TerminalPlatformOnPty, HandlersAreInPlaceWhenTheModesFirstChange) {
         mark('C');  // never reached
     });
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
-    drain(t, 0.05);
     EXPECT_EQ(t.notes, "H");
     ASSERT_TRUE(WIFSIGNALED(t.status)) << "status " << t.status;
     EXPECT_EQ(WTERMSIG(t.status), SIGTERM);
@@ -830,7 +951,7 @@ TEST_P(PlainLines, TheScreenComesAsLinesWithTheAnswerOnItsLine) {
     ASSERT_TRUE(waitFor(t, [&] { return t.output.find("Name? ") != std::string::npos; }));
     type(t, "Sax\x7fm\r");
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
-    drain(t, 0.05);
+    settle(t);
     ASSERT_TRUE(WIFEXITED(t.status)) << "status " << t.status;
     const std::string game = t.output.substr(std::string(kShellLine).size() + 2);
     EXPECT_EQ(game, "Title\r\n\r\nName? Sax\b \bm\r\nHi Sam\r\n");
@@ -884,7 +1005,7 @@ TEST_F(TerminalPlatformOnPty, TheLinuxConsoleAndNoColorGetWhatTheyCanShow) {
         EXPECT_EQ(shown->bold(0, 0), c.bold);
         order(pty, 'e');
         ASSERT_TRUE(waitFor(pty, [&] { return pty.ended; }));
-        drain(pty, 0.05);
+        settle(pty);
         EXPECT_TRUE(sameModes(modesOf(pty), pty.before));
         if (c.noColor && *c.noColor) {
             for (int n : sgrNumbers(pty.output)) EXPECT_EQ(n, 0) << "a colour with NO_COLOR";

@@ -3,8 +3,10 @@
 // peak resident memory stays under 16 MB. Nothing is timed; the deadlines
 // only catch a game that stops reading or never ends.
 //
-// faketime runs the clock a hundred times fast, which shortens the
-// game's waits alike, so the opening takes a fraction of a second.
+// faketime runs the clock a hundred times fast, which shortens the whole
+// seconds of the game's waits (this faketime leaves a wait's fraction of a
+// second as it is), so the opening takes about ten seconds, not 13.7: the
+// tests wait for the game to start reading, however long that takes.
 //
 // Both fail while a line is kept whole before the stream sees any of it.
 #include <fcntl.h>
@@ -29,6 +31,7 @@ namespace {
 constexpr long long kInputBytes = 64LL << 20;
 constexpr long kPeakBoundKb = 16 << 10;
 constexpr double kNoProgressSeconds = 30;  // the game has stopped reading
+constexpr double kOpeningSeconds = 90;     // the game never came to read
 
 // The highest resident memory (VmHWM) of the process and its children so
 // far, in kB: lets the test stop a run that has already failed.
@@ -76,6 +79,9 @@ PipedRun runOnZeros(long long total) {
     PipedRun run;
     const std::vector<char> zeros(1 << 16, '\0');
     auto lastProgress = std::chrono::steady_clock::now();
+    // The first write fills the pipe; the game takes from it only once its
+    // opening is over. Every write after that is the game reading.
+    bool reading = false;
     while (run.written < total) {
         pollfd p{out, POLLOUT, 0};
         poll(&p, 1, 100);
@@ -83,6 +89,7 @@ PipedRun runOnZeros(long long total) {
             std::min<long long>(static_cast<long long>(zeros.size()), total - run.written));
         ssize_t n = write(out, zeros.data(), chunk);
         if (n > 0) {
+            reading = run.written > 0;
             run.written += n;
             lastProgress = std::chrono::steady_clock::now();
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -93,7 +100,7 @@ PipedRun runOnZeros(long long total) {
             break;
         }
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - lastProgress).count() >
-            kNoProgressSeconds) {
+            (reading ? kNoProgressSeconds : kOpeningSeconds)) {
             run.hung = true;
             break;
         }
@@ -165,7 +172,7 @@ long pasteWithoutEnter(PtyGame& g, long long total, long long& written) {
 TEST(Memory, TwentyMegabytesPastedAtThePromptStayWithinSixteen) {
     PtyGame g;
     startGame(g, fakeTimeAt(1704067200) + " x100");
-    ASSERT_TRUE(waitForText(g, 0, 51, "Yo homie! Welcome to the Squeezeborough.", 15))
+    ASSERT_TRUE(waitForText(g, 0, 51, "Yo homie! Welcome to the Squeezeborough.", kOpeningSeconds))
         << screenDump(g);
     long long written = 0;
     const long long pasted = 20LL << 20;  // the echo makes a paste slow to send

@@ -282,10 +282,18 @@ TEST_F(Terminal, ReplayWithYesThenCtrlDAtThePrompt) {
 
     std::size_t replayAt = g.output.size();
     answer("Yes");
-    ASSERT_TRUE(shows(13, 1, "Yo Ann! For how many days would you like to play? "));
+    // The new game's first screen, whole: a draw may reach the terminal
+    // in more than one read.
+    const std::string daysPrompt = "Yo Ann! For how many days would you like to play? ";
+    ASSERT_TRUE(waitUntil(
+        g,
+        [&] {
+            return g.screen.text(13, 1, static_cast<int>(daysPrompt.size())) == daysPrompt &&
+                   g.screen.row(0).empty() && !screenContains(g, kReplayQuestion);
+        },
+        kStep))
+        << screenDump(g);
     EXPECT_EQ(g.screen.fg(13, 1), 14);
-    EXPECT_EQ(g.screen.row(0), "");
-    EXPECT_FALSE(screenContains(g, kReplayQuestion));
     EXPECT_EQ(g.output.find("What's your name", replayAt), std::string::npos);
     EXPECT_TRUE(isGameModes(currentModes(g)));
     expectCleanEnd(g, kCtrlD, kStep);

@@ -251,10 +251,21 @@ void feedNextFrame(PtyGame& g) {
 void readTerminal(PtyGame& g) {
     char buf[65536];
     ssize_t n = ::read(g.master, buf, sizeof buf);
-    if (n > 0) {
-        g.output.append(buf, static_cast<std::size_t>(n));
-        g.unfed.append(buf, static_cast<std::size_t>(n));
+    if (n <= 0) return;
+    std::string_view chunk(buf, static_cast<std::size_t>(n));
+    if (g.settling) {
+        std::size_t nul = chunk.find('\0');
+        if (nul != std::string_view::npos) {
+            g.settling = false;
+            std::string rest(chunk.substr(0, nul));
+            rest.append(chunk.substr(nul + 1));
+            g.output += rest;
+            g.unfed += rest;
+            return;
+        }
     }
+    g.output.append(chunk);
+    g.unfed.append(chunk);
 }
 
 // Takes in whatever the terminal and the shell have to say, waiting at
@@ -393,6 +404,14 @@ bool waitUntil(PtyGame& g, const std::function<bool()>& pred, double seconds) {
     return true;
 }
 
+void settleTerminal(PtyGame& g) {
+    g.settling = true;
+    writeFully(g.slave, "", 1);
+    waitUntil(
+        g, [&] { return !g.settling; }, 30);
+    while (!g.unfed.empty()) feedNextFrame(g);
+}
+
 bool waitForText(PtyGame& g, int col, int row, std::string_view text, double seconds) {
     return waitUntil(
         g, [&] { return g.screen.text(col, row, static_cast<int>(text.size())) == text; }, seconds);
@@ -432,40 +451,31 @@ pid_t findGame(PtyGame& g) {
     return g.game;
 }
 
-char processState(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return 0;
-    std::size_t close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size()) return 0;
-    return line[close + 2];
-}
-
 int waitForEnd(PtyGame& g, double seconds) {
     pid_t game = findGame(g);
     // faketime reaps the game and passes its exit status on; should
     // faketime go first, the shell adopts the game and reports it directly.
+    // Adopted, a game once continued (Ctrl-Z, then `fg`) is reported as
+    // continued at once, its parent never having waited for that: only
+    // an ending counts.
     bool done = waitUntil(
         g,
         [&] {
             auto job = g.statuses.find(g.job);
+            auto own = g.statuses.find(game);
             return job != g.statuses.end() && ended(job->second) &&
-                   (processState(game) == 0 || g.statuses.count(game) > 0);
+                   (processState(game) == 0 || (own != g.statuses.end() && ended(own->second)));
         },
         seconds);
     if (!done) return -1;
-    // Whatever the game wrote last is in the terminal by now.
-    waitUntil(
-        g, [] { return false; }, 0.1);
+    settleTerminal(g);
     auto own = g.statuses.find(game);
     return own != g.statuses.end() && ended(own->second) ? own->second : g.statuses[g.job];
 }
 
 void resizeTerminal(PtyGame& g, int cols, int rows) {
     // What has come so far is drawn at the old size.
-    waitUntil(
-        g, [] { return false; }, 0.05);
-    while (!g.unfed.empty()) feedNextFrame(g);
+    settleTerminal(g);
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(cols);
@@ -481,6 +491,10 @@ void shellTakesTerminal(PtyGame& g) {
 
 void shellContinuesGame(PtyGame& g) {
     sendJobControl(g, g.job);
+}
+
+void shellContinuesGameInBackground(PtyGame& g) {
+    kill(-g.job, SIGCONT);
 }
 
 pid_t terminalForeground(const PtyGame& g) {

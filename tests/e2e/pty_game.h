@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/process.h"
 #include "support/vt_screen.h"
 
 constexpr int kScreenRows = 60;
@@ -64,6 +65,7 @@ struct PtyGame {
     std::string unfed;              // received but not yet shown on the screen
     VtScreen screen{kScreenRows, kScreenCols};
     bool heldCarriageReturn = false;  // a chunk ended on '\r'; its '\n' may follow
+    bool settling = false;            // a NUL from settleTerminal is on its way
     // The terminal's size; set before startGame to start at another size.
     int rows = kScreenRows;
     int cols = kScreenCols;
@@ -96,13 +98,14 @@ bool waitForText(PtyGame& g, int col, int row, std::string_view text, double sec
 // stands there instead and shows the screen.
 ::testing::AssertionResult showsAt(PtyGame& g, int col, int row, const std::string& text,
                                    double seconds);
+// Waits until everything written to the terminal so far has been read:
+// a NUL written after it, taken out again, arrives last.
+void settleTerminal(PtyGame& g);
 // Sends keys as a terminal would send them for the keys pressed.
 void typeKeys(PtyGame& g, std::string_view keys);
 
 // The game process, found once faketime has started it (-1 if gone).
 pid_t findGame(PtyGame& g);
-// Process state letter from /proc (R, S, T, Z...), or 0 when it is gone.
-char processState(pid_t pid);
 // Waits until the game has ended and been reaped; returns its wait status
 // (-1 on timeout).
 int waitForEnd(PtyGame& g, double seconds);
@@ -125,6 +128,8 @@ void shellTakesTerminal(PtyGame& g);
 // `fg`: the stand-in shell gives the terminal to the game's job, then
 // sends it SIGCONT.
 void shellContinuesGame(PtyGame& g);
+// `bg`: SIGCONT to the game's job, the terminal staying the shell's.
+void shellContinuesGameInBackground(PtyGame& g);
 // The process group the terminal belongs to.
 pid_t terminalForeground(const PtyGame& g);
 // Bytes typed but not yet read from the terminal.

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzOutcome outcome = playFuzzGame(decodeFuzzInput(data, size));
+    FuzzOutcome outcome = playFuzzGame(decodeFuzzInput(data, size), kWaitBudget, false);
     if (outcome.status != 0 && outcome.status != kOutOfWaits) std::abort();
     return 0;
 }

@@ -80,6 +80,8 @@ class ScriptedPlatform : public Platform {
     void type(const std::string& keys);
     // Keys not yet taken by any read.
     std::string unread() const { return keys_.substr(next_); }
+    // How many keys reads have taken.
+    std::size_t taken() const { return next_; }
     // The waits only, in order.
     std::vector<int> sleeps() const;
     // Total of all waits, in milliseconds.

@@ -1,0 +1,14 @@
+// What the kernel says of a process under test, from /proc: lets a test
+// wait for the state it needs (stopped, stuck writing, a signal pending)
+// rather than for a time.
+#pragma once
+
+#include <sys/types.h>
+
+// Process state letter (R, S, T, Z...), or 0 when the process is gone.
+char processState(pid_t pid);
+// Whether the process sleeps in a write to its standard output: the
+// terminal takes no more of what it sends.
+bool blockedWritingOutput(pid_t pid);
+// Whether sig waits, pending, to be delivered to the process.
+bool signalPending(pid_t pid, int sig);
