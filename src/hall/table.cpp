@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "console/input.h"
+#include "console/screen.h"
+#include "console/utf8.h"
 #include "hall/entries.h"
 
 namespace {
@@ -15,11 +17,24 @@ constexpr const char* kProgram = "squeezeborough.exe";
 constexpr const char* kProgram = "squeezeborough";
 #endif
 
-// Characters, not bytes: a UTF-8 letter takes one column.
-int columns(const std::string& text) {
+// The character at the front of text and its bytes (ASCII, or the bytes
+// of one valid UTF-8 character); visibleText leaves nothing else.
+std::size_t nextCharacter(std::string_view text, char32_t& ch) {
+    std::size_t length = validUtf8(text, ch);
+    if (length > 0) return length;
+    ch = static_cast<unsigned char>(text[0]);
+    return 1;
+}
+
+// Columns as the terminal counts them: a wide letter (CJK, most emoji)
+// takes two, an accent joined to its letter none.
+int columns(std::string_view text) {
     int count = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    char32_t ch = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        i += nextCharacter(text.substr(i), ch);
+        count += charWidth(ch);
+    }
     return count;
 }
 
@@ -40,14 +55,19 @@ std::string shownName(const std::string& name) {
     std::string text = visibleText(name);
     std::replace(text.begin(), text.end(), '\t', ' ');
     if (columns(text) <= kNameWidth) return text;
-    std::string cut;
+    // Whole characters, their accents with them, up to the room left for
+    // the dots.
+    std::size_t cut = 0;
     int count = 0;
-    for (char c : text) {
-        bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (starts && ++count > kNameWidth - 3) break;
-        cut += c;
+    char32_t ch = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = nextCharacter(std::string_view(text).substr(i), ch);
+        count += charWidth(ch);
+        if (count > kNameWidth - 3) break;
+        i += length;
+        cut = i;
     }
-    return cut + "...";
+    return text.substr(0, cut) + "...";
 }
 
 // The sign is the profit's: a loss too small to show in cents is "-$0.00".

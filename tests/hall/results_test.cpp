@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hall/store.h"
+#include "screens/ending.h"
 #include "support/harness.h"
 #include "support/scratch.h"
 
@@ -24,7 +25,12 @@ const std::string kTwoGames =
 class RunResults : public ::testing::Test {
   protected:
     void SetUp() override { forgetRunResults(); }
-    void TearDown() override { forgetRunResults(); }
+    void TearDown() override {
+        forgetRunResults();
+        // Left set, it would record the games that tests after these end
+        // by hand in the file of whoever runs them.
+        setGameEndHandler(nullptr);
+    }
 
     int play(const std::string& keys, long long clock = kClock) {
         Session s(keys, clock);

@@ -98,8 +98,8 @@ TEST(HallTable, ThisRunsResultsBelowTheTenAndOutOfTheHall) {
 }
 
 // Whatever a name holds, a row stays one line of known width: control
-// characters shown as cat -v does, a long name cut, letters counted as
-// characters.
+// characters shown as cat -v does, a long name cut, letters counted in the
+// columns a terminal gives them (a wide letter two, a joined accent none).
 TEST(HallTable, NamesAreShownSafelyInTheirColumn) {
     struct Case {
         std::string name;
@@ -112,7 +112,25 @@ TEST(HallTable, NamesAreShownSafelyInTheirColumn) {
         {std::string(19, 'x'), std::string(15, 'x') + "..."},
         {"Zo\xc3\xab", "Zo\xc3\xab               "},
         {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
-         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e               "},
+         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e            "},
+        // Four wide letters and an emoji: ten columns.
+        {"\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e\xf0\x9f\x98\x80",
+         "\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e\xf0\x9f\x98\x80        "},
+        // Ten wide letters (20 columns): seven fit before the dots, and one
+        // blank fills the column.
+        {[] {
+             std::string s;
+             for (int i = 0; i < 10; ++i) s += "\xe5\xb1\xb1";
+             return s;
+         }(),
+         [] {
+             std::string s;
+             for (int i = 0; i < 7; ++i) s += "\xe5\xb1\xb1";
+             return s + "... ";
+         }()},
+        // A decomposed accent joins its letter, and stays with it at a cut.
+        {"Zoe\xcc\x81", "Zoe\xcc\x81               "},
+        {std::string(14, 'y') + "e\xcc\x81zzzz", std::string(14, 'y') + "e\xcc\x81..."},
         {"\x1b[31mred", "^[[31mred         "},
         {"bell\x07", "bell^G            "},
         {"bad \xff byte", "bad \xef\xbf\xbd byte        "},
