@@ -469,6 +469,16 @@ struct Ending {
     char order;  // for an ending of its own: 'r' returns, 'e' calls endProgram
 };
 
+// The job's side of a game in the middle of a screen: red text drawn and
+// waited on, then the mark 'R' to say it is up.
+void drawMidGame(TerminalPlatform& terminal) {
+    installPlatform(terminal);
+    setForegroundColor(fBRIGHT_RED);
+    writeText("Mid-game");
+    terminal.sleepMs(0);
+    mark('R');
+}
+
 void PrintTo(const Ending& ending, std::ostream* os) {
     *os << ending.name;
 }
@@ -488,11 +498,7 @@ TEST_P(EveryEnding, GivesTheTerminalBackAsItWas) {
     const Ending ending = GetParam();
     start(t, 80, 24, [] {
         TerminalPlatform terminal;
-        installPlatform(terminal);
-        setForegroundColor(fBRIGHT_RED);
-        writeText("Mid-game");
-        terminal.sleepMs(0);
-        mark('R');
+        drawMidGame(terminal);
         if (awaitOrder() == 'e') terminal.endProgram(0);
     });
     ASSERT_TRUE(waitFor(t, [&] { return t.notes == "R"; }));
@@ -778,10 +784,7 @@ TEST_P(StalledTerminal, SigtermEndsTheJobWithTheModesBack) {
     } else {
         start(t, 80, 24, [] {
             TerminalPlatform terminal;
-            installPlatform(terminal);
-            writeText("Mid-game");
-            terminal.sleepMs(0);
-            mark('R');
+            drawMidGame(terminal);
             awaitOrder();
             writeText(", and on");
             terminal.sleepMs(60000);
@@ -989,11 +992,7 @@ TEST_F(TerminalPlatformOnPty, TheLinuxConsoleAndNoColorGetWhatTheyCanShow) {
             setenv("TERM", c.term, 1);
             if (c.noColor) setenv("NO_COLOR", c.noColor, 1);
             TerminalPlatform terminal;
-            installPlatform(terminal);
-            setForegroundColor(fBRIGHT_RED);
-            writeText("Mid-game");
-            terminal.sleepMs(0);
-            mark('R');
+            drawMidGame(terminal);
             awaitOrder();
             terminal.endProgram(0);
         });
