@@ -116,13 +116,17 @@ TEST(Driver, SeedReplacesTheClock) {
         options.seed = kTwoGameClock;
         ASSERT_EQ(seeded.runProgram(options), 0);
         EXPECT_TRUE(seeded.platform.output == byClock.platform.output) << clock;
+        EXPECT_TRUE(seeded.platform.text == byClock.platform.text) << clock;
     }
+    // The text, not the terminal's bytes: the Windows build of these tests
+    // has no renderer, and writes none.
     Session other(kTwoGameKeys, kTwoGameClock);
     RunOptions options;
     options.haveSeed = true;
     options.seed = kTwoGameClock + 1;
     other.runProgram(options);
-    EXPECT_FALSE(other.platform.output == byClock.platform.output);
+    ASSERT_FALSE(byClock.platform.text.empty());
+    EXPECT_FALSE(other.platform.text == byClock.platform.text);
 }
 
 std::vector<std::pair<GameState, GameResult>> endings;
