@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "e2e/pty_game.h"
+#include "support/process.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ PipedRun runOnZeros(long long total) {
         dup2(null, STDERR_FILENO);
         setsid();
         setenv("TZ", "UTC", 1);
+        clearStaleFaketime();
         execl(FAKETIME_PROGRAM, "faketime", "-f", "@2024-01-01 00:00:00 x100", SQUEEZE_BINARY,
               static_cast<char*>(nullptr));
         _exit(127);

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "hall/store.h"
+#include "support/process.h"
 #include "support/scratch.h"
 
 namespace {
@@ -88,6 +89,7 @@ void setCloseOnExec(int fd) {
     for (const std::string& word : launcher.command) argv.push_back(word.c_str());
     for (const std::string& word : launcher.arguments) argv.push_back(word.c_str());
     argv.push_back(nullptr);
+    if (!launcher.realClock) clearStaleFaketime();
     execv(launcher.realClock ? argv[0] : FAKETIME_PROGRAM, const_cast<char* const*>(argv.data()));
     _exit(127);
 }

@@ -1,6 +1,7 @@
 #include "support/process.h"
 
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -46,4 +47,10 @@ bool signalPending(pid_t pid, int sig) {
         if (mask & bit) return true;
     }
     return false;
+}
+
+void clearStaleFaketime() {
+    const std::string id = std::to_string(getpid());
+    unlink(("/dev/shm/sem.faketime_sem_" + id).c_str());
+    unlink(("/dev/shm/faketime_shm_" + id).c_str());
 }

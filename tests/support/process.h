@@ -12,3 +12,10 @@ char processState(pid_t pid);
 bool blockedWritingOutput(pid_t pid);
 // Whether sig waits, pending, to be delivered to the process.
 bool signalPending(pid_t pid, int sig);
+
+// faketime keeps a semaphore and a shared memory object named after its
+// process id in /dev/shm and removes them on its way out; killed, it
+// leaves them, and a later faketime given the same id fails to start. To
+// be called in a child just before it becomes faketime: whatever bears
+// the child's id then was a dead process's.
+void clearStaleFaketime();
