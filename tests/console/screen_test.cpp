@@ -124,6 +124,17 @@ TEST(ScreenBuffer, Utf8LettersTakeOneCellEvenWhenSplitAcrossWrites) {
     EXPECT_EQ(s.cursorX, 8);
 }
 
+// Characters a terminal would act on rather than show (DEL, the C1
+// controls U+0080 to U+009F) are held in the buffer as U+FFFD, whoever
+// writes them; U+00A0, the first one after, is a letter like any other.
+TEST(ScreenBuffer, ControlCharactersBeyondAsciiAreHeldAsAStandIn) {
+    Screen s = freshScreen();
+    screenWrite(s, "a\x7F\xC2\x80\xC2\x9B\xC2\x9F\xC2\xA0" "b");
+    const char32_t want[] = {U'a', 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xA0, U'b'};
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(cellAt(s, x, 0).ch, want[x]) << "column " << x;
+    EXPECT_EQ(s.cursorX, 7);
+}
+
 TEST(ScreenBuffer, CursorOutsideTheBufferStaysWhereItWas) {
     Screen s = freshScreen();
     screenSetCursor(s, 7, 9);
