@@ -401,8 +401,7 @@ int eraseBlankRun(Frame& f, const WantRow& want, int r, int x, int to) {
 // A character as the terminal gets it: control characters never reach it
 // raw.
 void appendGlyph(std::string& out, char32_t ch) {
-    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
-    appendUtf8(out, ch);
+    appendUtf8(out, shownCharacter(ch));
 }
 
 // One wanted cell at column c of row r, with the cursor there; gives the
@@ -422,7 +421,7 @@ int sendCell(Frame& f, const WantRow& want, int r, int c, Cell w) {
     const bool wide = c + 1 < want.visible && want.at(c + 1).ch == kWideTail && w.ch != kWideTail;
     if (!wide && c + 1 < v.cols && shown[c + 1].ch == kWideTail) shown[c + 1].ch = kUnknown;
     if (w.ch < 0x80) {
-        f.out += w.ch >= 0x20 && w.ch < 0x7F ? static_cast<char>(w.ch) : '?';
+        f.out += static_cast<char>(shownCharacter(w.ch));
     } else if (w.ch == kWideTail) {
         f.out += ' ';
     } else if (w.ch >= kClusterBase) {

@@ -166,18 +166,6 @@ struct Typed {
     unsigned char marks = 0;
 };
 
-// The cells text takes on the screen, a Tab aside.
-int cellsOf(std::string_view text) {
-    int cells = 0;
-    while (!text.empty()) {
-        char32_t ch = static_cast<unsigned char>(text[0]);
-        const std::size_t length = std::max<std::size_t>(validUtf8(text, ch), 1);
-        cells += charWidth(ch);
-        text.remove_prefix(length);
-    }
-    return cells;
-}
-
 // Whether a key is a mark that joins the character typed before it.
 bool isJoiningMark(const std::string& key) {
     char32_t ch = 0;
@@ -229,7 +217,7 @@ std::string editLine() {
         } else if ((first >= 0x20 || first == kTab) &&
                    typed.size() < static_cast<std::size_t>(kMaxLineChars)) {
             const std::string shown = visibleText(key);
-            const int cells = first == kTab ? 8 - column % 8 : cellsOf(shown);
+            const int cells = first == kTab ? 8 - column % 8 : textColumns(shown);
             line += key;
             typed.push_back(
                 {static_cast<unsigned char>(key.size()), static_cast<unsigned char>(cells)});

@@ -13,10 +13,7 @@ std::string rowText(const Screen& s, int y, int end) {
     std::string text;
     for (int x = 0; x < stored; ++x) {
         if (row[x].ch == kWideTail) continue;  // its left half said it all
-        for (char32_t ch : cellText(s, row[x])) {
-            if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U'?';
-            appendUtf8(text, ch);
-        }
+        for (char32_t ch : cellText(s, row[x])) appendUtf8(text, shownCharacter(ch));
     }
     text.append(static_cast<std::size_t>(end - stored), ' ');
     return text;
@@ -30,14 +27,7 @@ std::string trimmed(std::string text) {
 // Takes the characters of `shown` past its first `keep` bytes off the
 // terminal's line, by stepping back over each and blanking it.
 void eraseTail(const std::string& shown, std::size_t keep, std::string& out) {
-    std::string_view tail(shown);
-    tail.remove_prefix(keep);
-    while (!tail.empty()) {
-        char32_t ch = static_cast<unsigned char>(tail[0]);
-        std::size_t length = validUtf8(tail, ch);
-        tail.remove_prefix(std::max<std::size_t>(length, 1));
-        for (int i = charWidth(ch); i > 0; --i) out += "\b \b";
-    }
+    for (int i = textColumns(std::string_view(shown).substr(keep)); i > 0; --i) out += "\b \b";
 }
 
 // The terminal's open line goes from what it shows to `text` (blanks

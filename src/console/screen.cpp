@@ -284,6 +284,17 @@ int charWidth(char32_t ch) {
     return inRanges(kDoubleWidth, ch) ? 2 : 1;
 }
 
+int textColumns(std::string_view text) {
+    int columns = 0;
+    while (!text.empty()) {
+        char32_t ch = static_cast<unsigned char>(text[0]);
+        const std::size_t length = std::max<std::size_t>(validUtf8(text, ch), 1);
+        columns += charWidth(ch);
+        text.remove_prefix(length);
+    }
+    return columns;
+}
+
 Screen& screen() {
     static Screen theScreen;
     return theScreen;

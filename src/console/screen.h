@@ -38,6 +38,15 @@ inline bool operator!=(Cell a, Cell b) {
 // The columns a character takes on a terminal: 0 for a mark that joins
 // the character before it, 2 for a wide one (CJK, most emoji), else 1.
 int charWidth(char32_t ch);
+// The columns text takes on a terminal, character by character as
+// charWidth counts them; a byte that is not part of valid UTF-8 counts as
+// the one stand-in it shows as. A Tab counts one: its stop is the caller's.
+int textColumns(std::string_view text);
+// A cell's character as a terminal or console is given it: one it would
+// act on rather than show (a C0 or C1 control, DEL) goes as '?'.
+inline char32_t shownCharacter(char32_t ch) {
+    return ch < 0x20 || (ch >= 0x7F && ch < 0xA0) ? U'?' : ch;
+}
 
 struct Screen {
     // A console buffer is wider than its window and a few hundred rows

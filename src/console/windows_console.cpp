@@ -64,7 +64,7 @@ BOOL WINAPI onControl(DWORD type) {
 
 wchar_t cellCharacter(char32_t ch) {
     // One cell holds one UTF-16 unit; control characters never show raw.
-    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return L'?';
+    ch = shownCharacter(ch);
     if (ch > 0xFFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0xFFFD;
     return static_cast<wchar_t>(ch);
 }

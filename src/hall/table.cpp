@@ -17,35 +17,14 @@ constexpr const char* kProgram = "squeezeborough.exe";
 constexpr const char* kProgram = "squeezeborough";
 #endif
 
-// The character at the front of text and its bytes (ASCII, or the bytes
-// of one valid UTF-8 character); visibleText leaves nothing else.
-std::size_t nextCharacter(std::string_view text, char32_t& ch) {
-    std::size_t length = validUtf8(text, ch);
-    if (length > 0) return length;
-    ch = static_cast<unsigned char>(text[0]);
-    return 1;
-}
-
-// Columns as the terminal counts them: a wide letter (CJK, most emoji)
-// takes two, an accent joined to its letter none.
-int columns(std::string_view text) {
-    int count = 0;
-    char32_t ch = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        i += nextCharacter(text.substr(i), ch);
-        count += charWidth(ch);
-    }
-    return count;
-}
-
 std::string padRight(std::string text, int width) {
-    int have = columns(text);
+    int have = textColumns(text);
     if (have < width) text.append(static_cast<std::size_t>(width - have), ' ');
     return text;
 }
 
 std::string padLeft(const std::string& text, int width) {
-    int have = columns(text);
+    int have = textColumns(text);
     return have < width ? std::string(static_cast<std::size_t>(width - have), ' ') + text : text;
 }
 
@@ -54,14 +33,16 @@ std::string padLeft(const std::string& text, int width) {
 std::string shownName(const std::string& name) {
     std::string text = visibleText(name);
     std::replace(text.begin(), text.end(), '\t', ' ');
-    if (columns(text) <= kNameWidth) return text;
+    if (textColumns(text) <= kNameWidth) return text;
     // Whole characters, their accents with them, up to the room left for
     // the dots.
     std::size_t cut = 0;
     int count = 0;
     char32_t ch = 0;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = nextCharacter(std::string_view(text).substr(i), ch);
+        ch = static_cast<unsigned char>(text[i]);
+        const std::size_t length =
+            std::max<std::size_t>(validUtf8(std::string_view(text).substr(i), ch), 1);
         count += charWidth(ch);
         if (count > kNameWidth - 3) break;
         i += length;
