@@ -272,12 +272,8 @@ namespace {
 // cursor to column 0 of the next line, '\b' steps back).
 void writeConsoleText(HANDLE console, std::string_view bytes) {
     if (console == INVALID_HANDLE_VALUE || bytes.empty()) return;
-    int length =
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (length <= 0) return;
-    std::wstring text(static_cast<std::size_t>(length), L' ');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                        length);
+    const std::wstring text = wideFromUtf8(bytes);
+    if (text.empty()) return;  // the conversion failed
     DWORD written = 0;
     WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
