@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/console/width_table.h: the columns a character takes on a
+"""Writes src/buffer/width_table.h: the columns a character takes on a
 terminal, as ranges of code points, from Python's Unicode database.
 
 Zero columns: nonspacing and enclosing marks, format characters (but the
@@ -8,7 +8,7 @@ consonants, which join the syllable before them. Two columns: East Asian
 Wide and Fullwidth characters. Everything else takes one.
 
 Run it by hand after a Unicode update:
-    python3 scripts/gen-width-table.py > src/console/width_table.h
+    python3 scripts/gen-width-table.py > src/buffer/width_table.h
 """
 import sys
 import unicodedata

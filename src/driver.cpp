@@ -1,9 +1,10 @@
 #include "driver.h"
 
 #include "console/console.h"
+#include "console/input.h"
 #include "console/platform.h"
-#include "console/random.h"
 #include "rules/market.h"
+#include "rules/random.h"
 #include "screens/ending.h"
 #include "screens/opening.h"
 #include "screens/purchase.h"

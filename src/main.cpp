@@ -2,15 +2,16 @@
 
 #include "cli.h"
 #include "console/shell_text.h"
+#include "console/startup.h"
 #include "driver.h"
 #include "hall/results.h"
 #include "hall/store.h"
 #include "hall/table.h"
 #ifdef _WIN32
-#include "console/windows_console.h"
+#include "backends/windows/windows_console.h"
 using RealPlatform = WindowsConsolePlatform;
 #else
-#include "console/terminal.h"
+#include "backends/posix/terminal.h"
 using RealPlatform = TerminalPlatform;
 #endif
 

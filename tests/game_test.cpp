@@ -1,8 +1,8 @@
 // Whole games played by a scripted player, checked against the rules.
 #include <gtest/gtest.h>
 
-#include "console/random.h"
 #include "driver.h"
+#include "rules/random.h"
 #include "support/harness.h"
 
 namespace {

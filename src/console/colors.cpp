@@ -1,6 +1,6 @@
 #include "console/colors.h"
 
-#include "console/screen.h"
+#include "buffer/screen.h"
 
 namespace {
 

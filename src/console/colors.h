@@ -5,7 +5,7 @@
 // 2 green, 4 red, 8 bright), bits 4-7 the background in the same order.
 #pragma once
 
-#include "console/screen.h"
+#include "buffer/screen.h"
 
 // Foreground and background constants, paired row by row.
 constexpr WORD fWHITE = 7, bWHITE = 112;

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "console/colors.h"
-#include "console/input.h"
+#include "buffer/screen.h"
 #include "console/platform.h"
-#include "console/screen.h"
 
 namespace {
 Platform* current = nullptr;
@@ -19,14 +17,15 @@ Platform& platform() {
     return *current;
 }
 
-void installPlatform(Platform& p) {
+void setCurrentPlatform(Platform& p) {
     current = &p;
-    onScreen = p.outputIsTerminal();
+}
+
+void resetConsoleOutput() {
+    onScreen = platform().outputIsTerminal();
     resetScreen(screen());
-    TerminalSize size = p.terminalSize();
+    TerminalSize size = platform().terminalSize();
     screenResizeWindow(screen(), size.cols, size.rows);
-    resetColorState();
-    resetKeyboard();
     echoedColumn = 0;
     quickWaits = false;
 }
@@ -75,13 +74,6 @@ int echoColumn() {
 
 void clearScreen() {
     if (onScreen) screenClear(screen());  // piped text has nothing to clear
-}
-
-void pauseScreen() {
-    writeText("Press any key to continue . . . ");
-    // Piped input has no keyboard to wait for.
-    if (platform().inputIsTerminal()) takeKeyPress();
-    writeText("\n");
 }
 
 void sleepMs(int ms) {

@@ -19,8 +19,6 @@ int echoColumn();
 // Blanks the screen and puts the cursor at column 0, row 0; the colours in
 // force stay.
 void clearScreen();
-// Writes the press-any-key prompt and waits for one key press.
-void pauseScreen();
 // Blocks for ms milliseconds; takes no time once quick waits are on, but
 // the screen is shown there all the same.
 void sleepMs(int ms);
@@ -28,3 +26,7 @@ void sleepMs(int ms);
 void setQuickWaits(bool quick);
 // Ends the run with status, the terminal given back.
 [[noreturn]] void endProgram(int status);
+
+// The output side of a fresh process, on the current platform: an empty
+// console buffer with the platform's window, waits that take their time.
+void resetConsoleOutput();

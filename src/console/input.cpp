@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "buffer/screen.h"
+#include "buffer/utf8.h"
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/screen.h"
-#include "console/utf8.h"
 
 namespace {
 
@@ -32,8 +32,6 @@ constexpr std::size_t kMaxKeyBytes = 16;
 constexpr std::size_t kSignificantDigits = 800;
 // Far past where any double overflows or underflows.
 constexpr long long kExponentLimit = 1000000000;
-
-constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
 // Hands the stream its input a piece at a time; once input has ended it
 // stays ended.
@@ -141,17 +139,6 @@ std::string keyFrom(int first) {
         completeCharacter(key, first);
     }
     return key;
-}
-
-// Characters that take no room and show nothing of their own, but hide,
-// join or reorder the text around them: zero-width spaces and joiners,
-// direction marks, embeddings, overrides and isolates, the word joiner and
-// the byte order mark. Typed into a name they show as U+FFFD, as control
-// characters do.
-bool isStandIn(char32_t ch) {
-    return (ch >= 0x200B && ch <= 0x200F) || (ch >= 0x202A && ch <= 0x202E) ||
-           (ch >= 0x2060 && ch <= 0x2064) || (ch >= 0x2066 && ch <= 0x2069) || ch == 0x061C ||
-           ch == 0xFEFF;
 }
 
 // A character keeps at most this many marks typed after it, as the
@@ -407,38 +394,16 @@ void discardLine() {
     keyboard().ignore(80, '\n');
 }
 
+void pauseScreen() {
+    writeText("Press any key to continue . . . ");
+    // Piped input has no keyboard to wait for.
+    if (platform().inputIsTerminal()) takeKeyPress();
+    writeText("\n");
+}
+
 void takeKeyPress() {
     // A byte held back from the last key is a press already made.
     int first = keys->heldByte != kNothingHeld ? std::exchange(keys->heldByte, kNothingHeld)
                                                : platform().waitKey();
     if (first >= 0) keyFrom(first);
-}
-
-std::string visibleText(std::string_view typed) {
-    std::string shown;
-    std::size_t i = 0;
-    while (i < typed.size()) {
-        auto c = static_cast<unsigned char>(typed[i]);
-        if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7f)) {
-            shown += static_cast<char>(c);
-            ++i;
-        } else if (c < 0x20 || c == 0x7f) {
-            shown += '^';
-            shown += static_cast<char>(c ^ 0x40);  // ESC -> '[', DEL -> '?'
-            ++i;
-        } else {
-            char32_t ch = 0;
-            std::size_t length = validUtf8(typed.substr(i), ch);
-            // A mark with nothing before it to join shows as a stand-in too.
-            if (length == 0 || ch <= 0x9F || isStandIn(ch) ||
-                (shown.empty() && charWidth(ch) == 0)) {
-                shown += kReplacement;
-                i += std::max<std::size_t>(length, 1);
-            } else {
-                shown.append(typed.substr(i, length));
-                i += length;
-            }
-        }
-    }
-    return shown;
 }

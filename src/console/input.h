@@ -47,16 +47,8 @@ void discardLine();
 // an escape sequence (an arrow, a function key, Alt with a key) or a lone
 // Esc. Returns at once when input has ended.
 void takeKeyPress();
-
-// Text the player typed, safe to show: a control character other than the
-// line break and the Tab shows in caret notation as `cat -v` writes it
-// (ESC "^[", BEL "^G", CR "^M", DEL "^?"); a C1 control (U+0080 to
-// U+009F), every byte that is not part of valid UTF-8, the characters
-// that take no room but hide or reorder the text around them (zero-width
-// spaces and joiners, direction marks, embeddings, overrides, isolates)
-// and a mark with no character before it to join show as U+FFFD.
-// Everything else, UTF-8 letters and their accents too, passes unchanged.
-std::string visibleText(std::string_view typed);
+// Writes the press-any-key prompt and waits for one key press.
+void pauseScreen();
 
 // The most bytes the stream has held at once since it was made: the bound
 // on what any input can make it keep.

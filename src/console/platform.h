@@ -59,6 +59,7 @@ class Platform {
 
 // The platform the game talks to; set once at start-up (or by a test).
 Platform& platform();
-// Makes p the current platform and resets the console layer's own state
-// (colours, cursor, input stream) to that of a fresh process.
-void installPlatform(Platform& p);
+// Makes p the platform that platform() returns, and no more: a game or a
+// test calls installPlatform (console/startup.h), which also resets the
+// console layer's own state.
+void setCurrentPlatform(Platform& p);

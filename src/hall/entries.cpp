@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "console/input.h"
+#include "buffer/screen.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #ifdef _WIN32
-#include "console/windows_api.h"
+#include "os/windows_api.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "console/input.h"
-#include "console/screen.h"
-#include "console/utf8.h"
+#include "buffer/screen.h"
+#include "buffer/utf8.h"
 #include "hall/entries.h"
 
 namespace {

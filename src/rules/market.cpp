@@ -1,6 +1,6 @@
 #include "rules/market.h"
 
-#include "console/random.h"
+#include "rules/random.h"
 
 void rollMarketPrices(GameState& state) {
     bool wide = state.totalCash > 999;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "console/random.h"
+#include "rules/random.h"
 #include "rules/weather.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,

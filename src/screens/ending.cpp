@@ -7,8 +7,8 @@
 
 #include "console/colors.h"
 #include "console/console.h"
-#include "console/format.h"
 #include "console/input.h"
+#include "screens/format.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "console/colors.h"
 #include "console/console.h"
-#include "console/format.h"
 #include "rules/sales.h"
+#include "screens/format.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 
 #include "console/colors.h"
 #include "console/console.h"
-#include "console/format.h"
+#include "console/input.h"
 #include "rules/sales.h"
+#include "screens/format.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/startup.h"
 #include "driver.h"
 #include "support/scripted_platform.h"
 

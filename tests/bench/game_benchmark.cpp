@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/startup.h"
 #include "driver.h"
 #include "screens/opening.h"
 #include "support/harness.h"

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/startup.h"
 #include "driver.h"
 #include "support/scripted_platform.h"
 #include "support/vt_screen.h"

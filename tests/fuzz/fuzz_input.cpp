@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "console/startup.h"
 #include "driver.h"
 #include "support/scripted_platform.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/random.h"
+#include "rules/random.h"
 #include "support/harness.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/random.h"
+#include "rules/random.h"
 #include "support/harness.h"
 
 namespace {

@@ -8,7 +8,8 @@
 
 #include "console/colors.h"
 #include "console/console.h"
-#include "console/random.h"
+#include "console/startup.h"
+#include "rules/random.h"
 #include "screens/sales.h"
 #include "support/harness.h"
 

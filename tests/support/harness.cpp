@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/random.h"
-#include "console/screen.h"
+#include "buffer/screen.h"
+#include "console/startup.h"
+#include "rules/random.h"
 
 Session::Session(std::string keys, long long clock, bool inputTerminal, bool outputTerminal,
                  TerminalSize size)

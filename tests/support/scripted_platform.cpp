@@ -1,8 +1,8 @@
 #include "support/scripted_platform.h"
 
-#include "console/screen.h"
+#include "buffer/screen.h"
 #ifndef SQUEEZE_NO_VTERM
-#include "console/terminfo.h"
+#include "backends/posix/terminfo.h"
 
 TermCaps capsOf(const char* term) {
     TermCaps caps;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/ansi.h"
-#include "console/lines.h"
+#include "backends/posix/ansi.h"
+#include "buffer/lines.h"
 #include "console/platform.h"
 
 #ifndef SQUEEZE_NO_VTERM

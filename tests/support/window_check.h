@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
+#include "buffer/screen.h"
 #include "support/scripted_platform.h"
 #include "support/vt_screen.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/random.h"
+#include "rules/random.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The Windows console platform's two pure parts: which cells a draw writes
 // into the console buffer, and which bytes a key event gives the line
 // editor.
-#include "console/windows_console.h"
+#include "backends/windows/windows_console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
+#include "buffer/screen.h"
 
 namespace {
 
@@ -184,7 +184,9 @@ TEST_F(Render, CharactersBeyondOneCellBecomeTheReplacementCharacter) {
 // and trailing halves, as the console keeps such letters; a letter with an
 // accent typed after it shows its letter (a cell holds one character).
 TEST_F(Render, WideLettersTakeTwoCellsAndAccentsTheirLetter) {
-    writeAt(0, 0, 0x0E, "a\xE5\xB1\xB1" "b e\xCC\x81!");
+    writeAt(0, 0, 0x0E,
+            "a\xE5\xB1\xB1"
+            "b e\xCC\x81!");
     draw();
     EXPECT_EQ(console.at(0, 0).ch, L'a');
     EXPECT_EQ(console.at(1, 0).ch, static_cast<wchar_t>(0x5C71));
