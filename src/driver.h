@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "journal/journal.h"
 #include "rules/state.h"
 #include "screens/ending.h"
 
@@ -13,6 +16,14 @@ struct RunOptions {
     std::uint32_t seed = 0;
     // Told of every game that reaches its end (none when null).
     GameEndHandler gameEnded = nullptr;
+    // Keep a journal of the run (journal/journal.h), so that it can be
+    // resumed if it is cut off; program is the version it names.
+    bool journal = false;
+    std::string program;
+    // Resume a cut-off run: its answers are played in silently from its
+    // seed (which replaces seed), and the games it had ended are not told
+    // again. Its journal is the one kept.
+    const CutOffGame* resume = nullptr;
 };
 
 // Counts a new game of the run and empties its stock and day count.

@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "cli.h"
 #include "console/shell_text.h"
@@ -7,6 +9,8 @@
 #include "hall/results.h"
 #include "hall/store.h"
 #include "hall/table.h"
+#include "journal/journal.h"
+#include "screens/resume.h"
 #ifdef _WIN32
 #include "backends/windows/windows_console.h"
 using RealPlatform = WindowsConsolePlatform;
@@ -18,6 +22,7 @@ using RealPlatform = TerminalPlatform;
 namespace {
 
 bool playedOnTerminal = false;
+std::vector<std::string> toldOfGames;  // cut-off games kept aside, and where
 
 // Runs once the terminal is given back, however the run ended in order:
 // main's return (the platform's destructor gives it back first) or
@@ -26,7 +31,26 @@ bool playedOnTerminal = false;
 void tellResults() {
     RunReport report = runReport(playedOnTerminal);
     writeToShell(report.out);
-    writeToShell(report.err, true);
+    std::string err = report.err;
+    for (const std::string& told : toldOfGames) err += told;
+    err += journalTrouble();
+    writeToShell(err, true);
+}
+
+// A game cut off on a terminal is offered before the opening, the newest
+// first; one the player declines is kept as a recording. With none, the
+// start is as it always was.
+const CutOffGame* offerCutOffGames(std::vector<CutOffGame>& games) {
+    for (const CutOffGame& game : games) {
+        CutOffPlace place;
+        place.name = game.record.name;
+        place.day = game.record.day;
+        place.days = game.record.days;
+        place.question = game.record.question;
+        if (askToResume(place)) return &game;
+        keepAsRecording(game, toldOfGames);
+    }
+    return nullptr;
 }
 
 // --hall-of-fame: the best results as the file holds them, read only.
@@ -69,5 +93,13 @@ int main(int argc, char* argv[]) {
     RealPlatform console(command.plain);  // gives the terminal or console back on every way out
     playedOnTerminal = console.outputIsTerminal();
     installPlatform(console);
+    // Piped play is never kept: it can be played again from its file.
+    std::vector<CutOffGame> cutOff;
+    if (console.inputIsTerminal() && console.outputIsTerminal()) {
+        options.journal = true;
+        options.program = gameVersion();
+        cutOff = findCutOffGames(options.program, toldOfGames);
+        options.resume = offerCutOffGames(cutOff);
+    }
     return runProgram(options);
 }

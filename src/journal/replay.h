@@ -1,0 +1,48 @@
+// Plays recorded answers into the game: a platform that stands in front
+// of the real one and gives the keyboard layer the recorded lines and key
+// presses, as if typed, while every wait takes no time and nothing is
+// drawn. The console buffer fills as the game writes, so once the answers
+// run out the real platform draws the very screen the game would show,
+// and the player goes on from there.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "console/platform.h"
+#include "journal/record.h"
+
+class ReplayPlatform : public Platform {
+  public:
+    ReplayPlatform(Platform& real, std::vector<Answer> answers);
+
+    // Whether the game has not yet asked past the recorded answers: until
+    // then (the pictures and count-ups after the last answer too) nothing
+    // is drawn and no wait takes time.
+    bool replaying() const { return !caughtUp_; }
+
+    void write(std::string_view bytes) override { real_.write(bytes); }
+    bool outputIsTerminal() const override { return real_.outputIsTerminal(); }
+    TerminalSize terminalSize() const override { return real_.terminalSize(); }
+    bool inputIsTerminal() const override { return real_.inputIsTerminal(); }
+    int readByte() override;
+    int readByteWithin(int ms) override;
+    int waitKey() override;
+    void echo(std::string_view bytes) override { real_.echo(bytes); }
+    void sleepMs(int ms) override;
+    void holdScreen(int ms) override;
+    long long calendarSeconds() override { return real_.calendarSeconds(); }
+    [[noreturn]] void endProgram(int status) override;
+
+  private:
+    // The next recorded answer's bytes, as a new key begins; false once
+    // there are none.
+    bool startNext();
+
+    Platform& real_;
+    std::vector<Answer> answers_;
+    std::size_t next_ = 0;   // the answer to start next
+    std::string current_;    // the bytes of the answer being given
+    std::size_t at_ = 0;     // the next of them
+    bool caughtUp_ = false;  // a read found no recorded answer left
+};
