@@ -27,7 +27,7 @@ int gamesEndedBefore = 0;  // of a resumed run: their ends were told before it w
 void gameEnded(const GameState& state, GameResult result) {
     if (state.game <= gamesEndedBefore) return;
     if (toldOfEnd) toldOfEnd(state, result);
-    journalGameEnded(state.game);
+    journalGameEnded(state.game, platform().calendarSeconds());
     if (result == GameResult::Bankrupt) finishJournal();
 }
 
@@ -85,7 +85,13 @@ int runProgram(const RunOptions& options) {
     state.seed = options.haveSeed ? options.seed : platform().calendarSeconds();
     Platform& real = platform();
     std::unique_ptr<ReplayPlatform> replay;
-    if (options.resume) {
+    if (options.watch) {
+        state.seed = options.watch->seed;
+        replay = std::make_unique<ReplayPlatform>(real, options.watch->answers,
+                                                  ReplayPlatform::Mode::Watch);
+        replay->quick = options.quick;
+        setCurrentPlatform(*replay);
+    } else if (options.resume) {
         state.seed = options.resume->record.seed;
         replay = std::make_unique<ReplayPlatform>(real, options.resume->record.answers);
         setCurrentPlatform(*replay);

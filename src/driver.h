@@ -24,6 +24,9 @@ struct RunOptions {
     // seed (which replaces seed), and the games it had ended are not told
     // again. Its journal is the one kept.
     const CutOffGame* resume = nullptr;
+    // Watch a recording (--replay): its answers play by themselves, with
+    // the waits, from its seed; any key stops it. No result is told.
+    const Record* watch = nullptr;
 };
 
 // Counts a new game of the run and empties its stock and day count.

@@ -67,6 +67,47 @@ CommandLine showHallOfFame() {
     return shown;
 }
 
+// Records each game's result, then keeps the recordings of the results in
+// the hall of fame and of the last few games, and no others.
+void recordAndKeep(const GameState& state, GameResult result) {
+    recordGameResult(state, result);
+    HallRead read = readHall(hallPlace());
+    if (!read.ok) return;  // nothing is let go while the hall cannot be read
+    std::vector<std::string> keep;
+    for (const HallEntry& entry : read.hall) {
+        std::string file = findRecording(entry.seed, entry.game, entry.endedAt);
+        if (!file.empty()) keep.push_back(file);
+    }
+    keepRecordings(keep);
+}
+
+// --replay RANK or FILE: the recording to watch; false (and why) when
+// there is none.
+bool findWatched(const std::string& which, Record& record, std::string& why) {
+    std::string file = which;
+    bool isRank = !which.empty() && which.size() < 4 &&
+                  which.find_first_not_of("0123456789") == std::string::npos;
+    if (isRank) {
+        HallRead read = readHall(hallPlace());
+        std::size_t rank = static_cast<std::size_t>(std::stoi(which));
+        if (!read.ok) {
+            why = read.why;
+            return false;
+        }
+        if (rank < 1 || rank > read.hall.size()) {
+            why = "there is no result at rank " + which + " of the hall of fame";
+            return false;
+        }
+        const HallEntry& entry = read.hall[rank - 1];
+        file = findRecording(entry.seed, entry.game, entry.endedAt);
+        if (file.empty()) {
+            why = "the game at rank " + which + " of the hall of fame was not recorded";
+            return false;
+        }
+    }
+    return readRecording(file, record, why);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -74,6 +115,14 @@ int main(int argc, char* argv[]) {
     // --version leave its modes alone and print plain text.
     CommandLine command = parseCommandLine(argc, argv);
     if (command.hallOfFame) command = showHallOfFame();
+    Record watched;
+    if (!command.replay.empty()) {
+        std::string why;
+        if (!findWatched(command.replay, watched, why)) {
+            writeToShell("squeezeborough: " + why + "\n", true);
+            return 1;
+        }
+    }
     if (!command.play) {
         // Text that never arrived (a full disk, a closed pipe) is a failure.
         bool written = writeToShell(command.out);
@@ -88,14 +137,17 @@ int main(int argc, char* argv[]) {
     options.quick = command.quick;
     options.haveSeed = command.haveSeed;
     options.seed = command.seed;
-    options.gameEnded = recordGameResult;
+    options.gameEnded = recordAndKeep;
     std::atexit(tellResults);
     RealPlatform console(command.plain);  // gives the terminal or console back on every way out
     playedOnTerminal = console.outputIsTerminal();
     installPlatform(console);
     // Piped play is never kept: it can be played again from its file.
     std::vector<CutOffGame> cutOff;
-    if (console.inputIsTerminal() && console.outputIsTerminal()) {
+    if (!command.replay.empty()) {
+        options.watch = &watched;
+        options.gameEnded = nullptr;
+    } else if (console.inputIsTerminal() && console.outputIsTerminal()) {
         options.journal = true;
         options.program = gameVersion();
         cutOff = findCutOffGames(options.program, toldOfGames);

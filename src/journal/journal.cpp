@@ -1,6 +1,7 @@
 #include "journal/journal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "console/input.h"
@@ -215,8 +216,69 @@ void journalDay(int game, int day, int days) {
     note(dayLine(game, day, days));
 }
 
-void journalGameEnded(int game) {
+void journalGameEnded(int game, long long endedAt) {
     add(gameEndLine(game));
+    if (!journal.file.isOpen()) return;
+    std::string text, why;
+    if (readFile(journal.path, kMostFileBytes, text, why) != Found::Read) return;
+    Record record;
+    if (!readRecord(text, record, why)) return;
+    AppendFile recording;
+    const std::string name = folderOf(journal.path) + kPathSlash + std::to_string(endedAt) + "-" +
+                             std::to_string(record.seed) + "-" + std::to_string(game) +
+                             kRecordingEnd;
+    if (recording.create(name, why)) recording.append(text, why);
+}
+
+void keepRecordings(const std::vector<std::string>& keep) {
+    std::string why;
+    std::string folder = usableFolder(why);
+    if (folder.empty()) return;
+    std::vector<std::string> names;
+    for (const std::string& name : folderNames(folder))
+        if (endsWith(name, kRecordingEnd) && name.find('-') != std::string::npos &&
+            name[0] >= '0' && name[0] <= '9')
+            names.push_back(name);
+    // Newest first: the names start with the time, all of a width since 2001.
+    std::sort(names.rbegin(), names.rend());
+    for (std::size_t i = kRecordingsKept; i < names.size(); ++i) {
+        const std::string path = folder + kPathSlash + names[i];
+        if (std::find(keep.begin(), keep.end(), path) == keep.end()) removeFile(path);
+    }
+}
+
+std::string findRecording(long long seed, int game, long long endedAt) {
+    std::string why;
+    std::string folder = usableFolder(why);
+    if (folder.empty()) return "";
+    const std::string tail =
+        "-" + std::to_string(seed) + "-" + std::to_string(game) + kRecordingEnd;
+    std::string best;
+    long long bestGap = 61;
+    for (const std::string& name : folderNames(folder)) {
+        if (!endsWith(name, tail)) continue;
+        long long ended = std::atoll(name.c_str());
+        long long gap = ended > endedAt ? ended - endedAt : endedAt - ended;
+        if (gap < bestGap) {
+            bestGap = gap;
+            best = folder + kPathSlash + name;
+        }
+    }
+    return best;
+}
+
+bool readRecording(const std::string& file, Record& record, std::string& why) {
+    std::string text;
+    Found found = readFile(file, kMostFileBytes, text, why);
+    if (found == Found::Missing) why = "there is no " + file;
+    if (found != Found::Read) return false;
+    if (text.size() > kMostFileBytes) {
+        why = file + " is far too large";
+        return false;
+    }
+    if (readRecord(text, record, why)) return true;
+    why = file + " is not a recording: " + why;
+    return false;
 }
 
 void finishJournal() {

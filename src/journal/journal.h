@@ -51,7 +51,20 @@ void journalName(const std::string& name);
 void journalDay(int game, int day, int days);
 // The question about to be asked, in words ("how many lemons to buy").
 void journalQuestion(const std::string& question);
-void journalGameEnded(int game);
+// Also keeps the game's recording, named for endedAt.
+void journalGameEnded(int game, long long endedAt);
+
+// Recordings: the answers of each game that reached its end, kept in the
+// state folder as <ended>-<seed>-<game>.recording (the journal's text up
+// to that game's end), for --replay. The newest kRecordingsKept are kept,
+// and those keep names.
+constexpr std::size_t kRecordingsKept = 10;
+void keepRecordings(const std::vector<std::string>& keep);
+// The recording of game `game` of the run seeded with seed that ended at
+// about endedAt (within a minute); empty when there is none.
+std::string findRecording(long long seed, int game, long long endedAt);
+// A recording's text read and checked; false with why.
+bool readRecording(const std::string& file, Record& record, std::string& why);
 
 // The run ended in order: its journal goes.
 void finishJournal();

@@ -3,16 +3,31 @@
 #include <cstdlib>
 #include <utility>
 
-ReplayPlatform::ReplayPlatform(Platform& real, std::vector<Answer> answers)
-    : real_(real), answers_(std::move(answers)) {}
+ReplayPlatform::ReplayPlatform(Platform& real, std::vector<Answer> answers, Mode mode)
+    : real_(real), answers_(std::move(answers)), mode_(mode) {}
+
+// The wait is the real platform's own (it draws, and a resize or Ctrl-Z
+// is handled as in play); a key pressed during it stops the watching at
+// its end, within the longest of the game's waits.
+void ReplayPlatform::watchFor(int ms) {
+    real_.sleepMs(ms);
+    if (real_.readByteWithin(0) >= 0) endProgram(0);
+}
 
 bool ReplayPlatform::startNext() {
     if (caughtUp_) return false;
     if (at_ < current_.size()) return true;
     if (next_ >= answers_.size()) {
         caughtUp_ = true;
+        if (mode_ == Mode::Watch) {
+            // The end of the recording: its last screen, until a key.
+            real_.sleepMs(0);
+            real_.waitKey();
+            endProgram(0);
+        }
         return false;
     }
+    if (mode_ == Mode::Watch) watchFor(quick ? 0 : kAnswerMs);
     const Answer& answer = answers_[next_++];
     current_ = answer.kind == Answer::Line ? answer.text + "\n" : answer.text;
     at_ = 0;
@@ -38,11 +53,15 @@ int ReplayPlatform::waitKey() {
 }
 
 void ReplayPlatform::sleepMs(int ms) {
-    if (!replaying()) real_.sleepMs(ms);
+    if (mode_ == Mode::Watch) {
+        watchFor(ms);
+    } else if (!replaying()) {
+        real_.sleepMs(ms);
+    }
 }
 
 void ReplayPlatform::holdScreen(int ms) {
-    if (!replaying()) real_.holdScreen(ms);
+    if (mode_ == Mode::Watch || !replaying()) real_.holdScreen(ms);
 }
 
 void ReplayPlatform::endProgram(int status) {

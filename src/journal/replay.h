@@ -12,9 +12,17 @@
 #include "console/platform.h"
 #include "journal/record.h"
 
+// Watching a recording instead (--replay), everything is drawn and each
+// wait takes its time (none with --quick), with a pause before each
+// answer as if it were being typed; any key at the keyboard stops it, and
+// once the answers run out the last screen stays until a key.
 class ReplayPlatform : public Platform {
   public:
-    ReplayPlatform(Platform& real, std::vector<Answer> answers);
+    enum class Mode { Resume, Watch };
+    ReplayPlatform(Platform& real, std::vector<Answer> answers, Mode mode = Mode::Resume);
+    // A watched answer comes after this long (the quick waits' 0 with --quick).
+    static constexpr int kAnswerMs = 700;
+    bool quick = false;  // watching with --quick: no pause before an answer
 
     // Whether the game has not yet asked past the recorded answers: until
     // then (the pictures and count-ups after the last answer too) nothing
@@ -45,4 +53,7 @@ class ReplayPlatform : public Platform {
     std::string current_;    // the bytes of the answer being given
     std::size_t at_ = 0;     // the next of them
     bool caughtUp_ = false;  // a read found no recorded answer left
+    Mode mode_;
+    // Watching: waits for ms; a key pressed meanwhile stops the program.
+    void watchFor(int ms);
 };

@@ -221,6 +221,60 @@ TEST_F(Journal, GamesThatCannotBeResumedAreKeptAsideAndTold) {
     EXPECT_EQ(journals(state), std::vector<std::string>{});
 }
 
+// A game that ends is kept as a recording, found again by its hall of
+// fame entry; watched, it plays by itself to the very screen of its end
+// and the final cash the hall of fame holds, and records nothing. A key
+// stops the watching.
+TEST_F(Journal, ARecordingPlaysBackToItsRecordedEnd) {
+    Session* s = nullptr;
+    ASSERT_EQ(play("Tester\n2\n50\n" + kDayKeys + kDayKeys + "n\nk", "hall.txt", s), 0);
+    const std::string verdict = s->screen().dump();
+    HallRead read = readHall(hallPlace());
+    ASSERT_TRUE(read.ok) << read.why;
+    ASSERT_EQ(read.hall.size(), 1u);
+    const HallEntry entry = read.hall[0];
+    const std::string file = findRecording(entry.seed, entry.game, entry.endedAt);
+    ASSERT_NE(file, "");
+    Record record;
+    std::string why;
+    ASSERT_TRUE(readRecording(file, record, why)) << why;
+    EXPECT_EQ(record.gamesEnded, 1);
+    ASSERT_EQ(record.answers.size(), 3u + 2 * 5);  // up to the game's end
+
+    for (bool quick : {true, false}) {
+        forgetRunResults();
+        session = std::make_unique<Session>("", clock + 100);
+        RunOptions options;
+        options.quick = quick;
+        options.watch = &record;
+        EXPECT_EQ(session->runProgram(options), 0);
+        // The verdict as it stood, but for the answer to "play again", which
+        // the recording ends before.
+        std::string watched = session->screen().dump();
+        EXPECT_EQ(verdict.substr(0, verdict.find("(y/n)?")),
+                  watched.substr(0, watched.find("(y/n)?")))
+            << quick;
+        // Dollars as the verdict writes them: no trailing zero of the cents.
+        std::string cash = std::to_string(entry.finalCash / 100) + "." +
+                           std::to_string(entry.finalCash % 100 / 10) +
+                           std::to_string(entry.finalCash % 10);
+        while (cash.back() == '0') cash.pop_back();
+        if (cash.back() == '.') cash.pop_back();
+        EXPECT_NE(session->platform.text.find("you made $ " + cash), std::string::npos)
+            << cash << "\n"
+            << watched;
+        // Waits as the game's own (and a pause before each answer), none with --quick.
+        EXPECT_EQ(session->platform.sleptMs() > 0, !quick);
+    }
+    EXPECT_EQ(readHall(hallPlace()).hall.size(), 1u);
+
+    session = std::make_unique<Session>("x", clock + 100);
+    RunOptions options;
+    options.watch = &record;
+    EXPECT_EQ(session->runProgram(options), 0);
+    EXPECT_EQ(session->platform.text.find("What's your name?"), std::string::npos);
+}
+
 // A disk that fails under the journal never stops the game: it plays to
 // its end and is recorded, and the player is told why it was not kept.
 TEST_F(Journal, AJournalThatCannotBeWrittenNeverStopsAGame) {
