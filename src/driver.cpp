@@ -40,6 +40,7 @@ void resetGame(GameState& state) {
     state.numWater = 0.0;
     state.maxDays = 0;
     state.day = 0;
+    state.season.clear();
 }
 
 void drawStartingCash(GameState& state) {
@@ -74,6 +75,9 @@ void playDay(GameState& state) {
     askPrice(state);
     journalQuestion("the day's sales, a key to go on");
     showSalesScreen(state);
+    state.season.push_back({state.day, state.weather, state.additionalprofit, state.buySugar,
+                            state.buyLemons, state.buyWater, state.price, state.numSales,
+                            state.income, state.totalCash});
 }
 
 int runProgram(const RunOptions& options) {
