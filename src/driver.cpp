@@ -20,6 +20,7 @@
 namespace {
 
 GameEndHandler toldOfEnd = nullptr;
+DayEndHandler toldOfDay = nullptr;
 int gamesEndedBefore = 0;  // of a resumed run: their ends were told before it was cut off
 
 // Each game's end is told once, however often a resumed run passes it,
@@ -78,11 +79,13 @@ void playDay(GameState& state) {
     state.season.push_back({state.day, state.weather, state.additionalprofit, state.buySugar,
                             state.buyLemons, state.buyWater, state.price, state.numSales,
                             state.income, state.totalCash});
+    if (toldOfDay) toldOfDay(state);
 }
 
 int runProgram(const RunOptions& options) {
     setQuickWaits(options.quick);
     toldOfEnd = options.gameEnded;
+    toldOfDay = options.dayEnded;
     gamesEndedBefore = options.resume ? options.resume->record.gamesEnded : 0;
     setGameEndHandler(gameEnded);
     GameState state;

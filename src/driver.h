@@ -9,6 +9,8 @@
 #include "rules/state.h"
 #include "screens/ending.h"
 
+using DayEndHandler = void (*)(const GameState& state);
+
 // How a run is played, from the command line.
 struct RunOptions {
     bool quick = false;     // every timed wait takes no time
@@ -27,6 +29,9 @@ struct RunOptions {
     // Watch a recording (--replay): its answers play by themselves, with
     // the waits, from its seed; any key stops it. No result is told.
     const Record* watch = nullptr;
+    // Told at the end of every day, after its record is added to the
+    // state's season (none when null).
+    DayEndHandler dayEnded = nullptr;
 };
 
 // Counts a new game of the run and empties its stock and day count.

@@ -7,9 +7,11 @@
 #include "console/startup.h"
 #include "driver.h"
 #include "hall/results.h"
+#include "hall/season.h"
 #include "hall/store.h"
 #include "hall/table.h"
 #include "journal/journal.h"
+#include "journal/replay.h"
 #include "screens/resume.h"
 #ifdef _WIN32
 #include "backends/windows/windows_console.h"
@@ -108,6 +110,34 @@ bool findWatched(const std::string& which, Record& record, std::string& why) {
     return readRecording(file, record, why);
 }
 
+GameState reported;  // the last game's state as its last day ended
+bool anyDayReported = false;
+void keepDay(const GameState& state) {
+    reported = state;
+    anyDayReported = true;
+}
+
+// --report: the recording played into the game with nothing shown, and
+// the season of its last game printed.
+int printSeason(const Record& record) {
+    QuietPlatform quiet;
+    installPlatform(quiet);
+    RunOptions options;
+    options.quick = true;
+    options.watch = &record;
+    options.dayEnded = keepDay;
+    try {
+        runProgram(options);
+    } catch (const QuietEnd&) {
+        // the recording's end
+    }
+    if (!anyDayReported) {
+        writeToShell("squeezeborough: no day of that game ended\n", true);
+        return 1;
+    }
+    return writeToShell(seasonReport(reported.name, reported.startCash, reported.season)) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -116,12 +146,14 @@ int main(int argc, char* argv[]) {
     CommandLine command = parseCommandLine(argc, argv);
     if (command.hallOfFame) command = showHallOfFame();
     Record watched;
-    if (!command.replay.empty()) {
+    const std::string& which = command.report.empty() ? command.replay : command.report;
+    if (command.play && !which.empty()) {
         std::string why;
-        if (!findWatched(command.replay, watched, why)) {
+        if (!findWatched(which, watched, why)) {
             writeToShell("squeezeborough: " + why + "\n", true);
             return 1;
         }
+        if (!command.report.empty()) return printSeason(watched);
     }
     if (!command.play) {
         // Text that never arrived (a full disk, a closed pipe) is a failure.

@@ -68,3 +68,7 @@ void ReplayPlatform::endProgram(int status) {
     real_.endProgram(status);
     std::abort();  // a platform's endProgram never returns
 }
+
+void QuietPlatform::endProgram(int status) {
+    throw QuietEnd{status};
+}

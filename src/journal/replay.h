@@ -57,3 +57,25 @@ class ReplayPlatform : public Platform {
     // Watching: waits for ms; a key pressed meanwhile stops the program.
     void watchFor(int ms);
 };
+
+// A platform that shows nothing, waits for nothing and has no keyboard:
+// a recording played into the game on it only computes (--report). Its
+// end comes as a QuietEnd thrown from endProgram.
+struct QuietEnd {
+    int status;
+};
+class QuietPlatform : public Platform {
+  public:
+    void write(std::string_view) override {}
+    bool outputIsTerminal() const override { return false; }
+    TerminalSize terminalSize() const override { return {80, 24}; }
+    // The recorded answers are a terminal's lines and keys.
+    bool inputIsTerminal() const override { return true; }
+    int readByte() override { return -1; }
+    int readByteWithin(int) override { return -1; }
+    int waitKey() override { return -1; }
+    void echo(std::string_view) override {}
+    void sleepMs(int) override {}
+    long long calendarSeconds() override { return 0; }
+    [[noreturn]] void endProgram(int status) override;
+};

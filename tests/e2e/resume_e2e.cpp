@@ -133,6 +133,41 @@ TEST_F(Resume, CutOffOnDayThreeResumesAtTheSameQuestionAndEndsTheSame) {
     ASSERT_TRUE(waitForEnd(g(), kStep) >= 0);
     EXPECT_EQ(journalsIn(stateFolder()), std::vector<std::string>{});
 
+    // The final cash, as the hall of fame holds it (dollars, two decimals).
+    std::istringstream fields(entry);
+    std::string field;
+    std::vector<std::string> parts;
+    while (std::getline(fields, field, '\t')) parts.push_back(field);
+    ASSERT_GE(parts.size(), 8u);
+    const std::string finalCash = parts[6];  // after the tab that opens the entry
+
+    // Watched again (--replay 1 --quick): the game plays by itself to the
+    // verdict with that cash, and a key ends it.
+    closeGame(g());
+    game = std::make_unique<PtyGame>();
+    g().launcher.arguments = {"--quick", "--replay", "1"};
+    startGame(g(), fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(waitUntil(
+        g(), [&] { return screenContains(g(), "you made $"); }, kStep))
+        << screenDump(g());
+    std::string shown = finalCash;  // the verdict drops trailing zeros
+    while (shown.back() == '0') shown.pop_back();
+    if (shown.back() == '.') shown.pop_back();
+    EXPECT_TRUE(screenContains(g(), "you made $ " + shown)) << shown << screenDump(g());
+    EXPECT_EQ(lastEntry(), entry);  // watching records nothing
+    typeKeys(g(), "x");
+    EXPECT_EQ(waitForEnd(g(), kStep), 0);
+
+    // Its season (--report 1): five days, the last one ending with that cash.
+    const std::string report = folderOf(scratchHallOfFame()) + "/report.txt";
+    Launcher reporting;
+    reporting.arguments = {"--report", "1"};
+    ASSERT_EQ(runWithFiles(fakeTimeAt(kCalmStart), "/dev/null", report, kStep, reporting), 0);
+    const std::string season = wholeFile(report);
+    EXPECT_NE(season.find("Tester's season, day by day"), std::string::npos) << season;
+    EXPECT_NE(season.find("\n  5  "), std::string::npos) << season;
+    EXPECT_NE(season.find("    5 $" + finalCash + " |"), std::string::npos) << season;
+
     std::random_device device;
     const unsigned seed = device();
     std::mt19937 random(seed);
