@@ -125,6 +125,7 @@ class Journal : public ::testing::Test {
     long long clock = 1700000001;
 };
 
+#ifndef SQUEEZE_NO_VTERM  // the screens are read through the terminal emulator
 // Cut off after each answer of day 3 of 5 (and half way through typing
 // one): the next start finds the game with its player, day and question,
 // comes back to the very screen the game stood at, and played on it ends
@@ -186,6 +187,8 @@ TEST_F(Journal, AGameCutOffOnItsThirdDayResumesToTheSameScreenAndEnd) {
     }
 }
 
+#endif
+
 // Another version's journal, or a damaged one, is kept aside and told;
 // one declined is kept as a recording; a folder others may change is
 // not used.
@@ -221,6 +224,7 @@ TEST_F(Journal, GamesThatCannotBeResumedAreKeptAsideAndTold) {
     EXPECT_EQ(journals(state), std::vector<std::string>{});
 }
 
+#ifndef SQUEEZE_NO_VTERM
 // A game that ends is kept as a recording, found again by its hall of
 // fame entry; watched, it plays by itself to the very screen of its end
 // and the final cash the hall of fame holds, and records nothing. A key
@@ -274,6 +278,8 @@ TEST_F(Journal, ARecordingPlaysBackToItsRecordedEnd) {
     EXPECT_EQ(session->runProgram(options), 0);
     EXPECT_EQ(session->platform.text.find("What's your name?"), std::string::npos);
 }
+
+#endif
 
 // A disk that fails under the journal never stops the game: it plays to
 // its end and is recorded, and the player is told why it was not kept.
