@@ -21,6 +21,10 @@ constexpr std::string_view kUsageTop =
     "                      the same seed and answers play the same game again\n"
     "      --hall-of-fame  print the 10 best results and exit\n"
     "      --plain         plain lines without escape sequences, as for TERM=dumb\n"
+    "      --screen-reader the game told in sentences for a screen reader: one\n"
+    "                      fact a line, each question last, no pictures and no\n"
+    "                      escape sequences; '?' at a number question says the\n"
+    "                      day, stock, cash, prices and goal again\n"
     "  -h, --help          display this help and exit\n"
     "      --version       output version information and exit\n"
     "\n";
@@ -52,7 +56,7 @@ constexpr std::string_view kUsageKeys =
 
 constexpr std::string_view kTryHelp = "Try 'squeezeborough --help'.\n";
 
-enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain };
+enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain, ScreenReader };
 
 struct LongOption {
     std::string_view name;
@@ -66,6 +70,7 @@ constexpr LongOption kLongOptions[] = {
     {"seed", Option::Seed, true},
     {"hall-of-fame", Option::HallOfFame, false},
     {"plain", Option::Plain, false},
+    {"screen-reader", Option::ScreenReader, false},
 };
 
 struct ShortOption {
@@ -205,6 +210,9 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
                     break;
                 case Option::Plain:
                     result.plain = true;
+                    break;
+                case Option::ScreenReader:
+                    result.screenReader = true;
                     break;
                 case Option::Seed:
                     if (!parseSeed(value, result.seed))

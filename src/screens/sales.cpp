@@ -110,6 +110,11 @@ void showSalesScreen(GameState& state) {
     setCoord(kValueCol, kIncomeRow);
     setForegroundColor(fBRIGHT_TEAL);
     writeText("$" + formatGeneral(static_cast<double>(state.income) / 100) + "\n\n");
+    // Told, the day ends in one line: the stand and the count-up say nothing
+    // that this does not.
+    tell("Sold " + quantity(static_cast<double>(state.numSales), "glass", "glasses") + " at " +
+         quantity(state.price, "cent", "cents") + " for " + formatMoney(state.income) + ". Cash " +
+         formatMoney(state.totalCash) + ".");
 
     setForegroundColor(fYELLOW);
     pauseScreen();

@@ -17,8 +17,10 @@ class TerminalPlatform : public Platform {
     // game it shows a notice and waits until the terminal is enlarged.
     // What the terminal can do comes from its terminfo description; one
     // that cannot place its cursor (or plainLines) gets the screens as
-    // plain lines.
-    explicit TerminalPlatform(bool plainLines = false);
+    // plain lines. A told game (told) writes its lines as they come and
+    // sends no escape sequence at all: no alternate screen, no modes of
+    // the output, any size of terminal; only the keys are taken raw.
+    explicit TerminalPlatform(bool plainLines = false, bool told = false);
     // Gives the terminal back as it was.
     ~TerminalPlatform() override;
     TerminalPlatform(const TerminalPlatform&) = delete;
@@ -26,6 +28,7 @@ class TerminalPlatform : public Platform {
 
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return outputTerminal_; }
+    bool tellsInLines() const override { return told_; }
     bool inputIsTerminal() const override { return inputTerminal_; }
     TerminalSize terminalSize() const override;
     int readByte() override;
@@ -43,6 +46,7 @@ class TerminalPlatform : public Platform {
     // lines, a settle that is not shown changes nothing on the terminal.
     void draw(Settle settle = Settle::Read, bool show = true);
     void restore();
+    void tellTerminal(std::string_view bytes);
     void takeTerminal();
     void readSize();
     void waitForRoom();
@@ -50,7 +54,9 @@ class TerminalPlatform : public Platform {
 
     bool outputTerminal_;
     bool inputTerminal_;
-    bool lines_ = false;  // the screens go out as plain lines
+    bool lines_ = false;          // the screens go out as plain lines
+    bool told_ = false;           // the game is told: its lines go out as written
+    bool newlineReturns_ = true;  // the tty turns '\n' into CR LF
     LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;
