@@ -416,20 +416,36 @@ TEST(WineTold, OnTheConsoleEachQuestionIsTheLineBeforeTheCursor) {
         {"Press any key to continue.", "k"},
         {"Do you want to play again? (y or n)", "n\r"},
     };
-    const auto trimmed = [](std::string row) {
-        row.erase(row.find_last_not_of(' ') + 1);
-        return row;
+    // The lines above the cursor, a line the console wrapped joined again.
+    const auto linesAboveCursor = [&g] {
+        std::string text = "\n";
+        for (int r = 0; r < g.screen.cursorRow(); ++r) {
+            std::string row = g.screen.row(r);
+            row.erase(row.find_last_not_of(' ') + 1);
+            text += row;
+            if (static_cast<int>(row.size()) < g.cols) text += '\n';
+        }
+        return text;
     };
     for (const auto& [question, keys] : steps) {
         const bool asked = waitUntil(
             g,
             [&] {
-                const int row = g.screen.cursorRow();
-                return g.screen.cursorCol() == 0 && row > 0 &&
-                       trimmed(g.screen.row(row - 1)) == question;
+                // Wine puts the terminal in raw mode only at the first read:
+                // keys typed before then the terminal would echo itself.
+                const std::string text = linesAboveCursor();
+                const std::string line = "\n" + question + "\n";
+                return g.screen.cursorCol() == 0 && (currentModes(g).c_lflag & ECHO) == 0 &&
+                       text.size() >= line.size() &&
+                       text.compare(text.size() - line.size(), line.size(), line) == 0;
             },
             question == "What's your name?" ? kOpening : kStep);
         ASSERT_TRUE(asked) << "waiting for: " << question << "\n" << screenDump(g);
+        if (question == steps[1].first) {  // the name came back once, plainly
+            EXPECT_NE(linesAboveCursor().find("\nWhat's your name?\nAnn\nYo Ann!"),
+                      std::string::npos)
+                << screenDump(g);
+        }
         if (question == "Price of a glass, in cents (1 to 100)?") {
             EXPECT_TRUE(screenContains(g, "Bought 2 liters of water for $0.48. Cash $3.89."))
                 << screenDump(g);
