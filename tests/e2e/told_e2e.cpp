@@ -2,8 +2,10 @@
 // pseudo-terminal of 80 x 24, with a terminal that can do everything and
 // with TERM=dumb: each question is the last line before the cursor when
 // the game waits, the answers are echoed plainly, no byte but text and
-// line ends reaches the terminal, and the terminal's modes come back.
+// line ends reaches the terminal, the terminal's modes come back, and
+// after Ctrl-Z the question is said again.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@ constexpr double kStep = 15;  // seconds allowed for the next question
 struct Step {
     std::string question;  // the last line written when the game waits
     std::string keys;      // then typed
+    // The answer but its Enter is typed first, then Ctrl-Z and SIGCONT:
+    // the question and the answer so far are said again.
+    bool stopped = false;
 };
 const std::vector<Step> kGame = {
     {"What's your name?", "Ann\r"},
@@ -27,7 +32,7 @@ const std::vector<Step> kGame = {
      "50\r"},
     {"How many 1 kg bags of sugar? (0 to 5, $1.24 a bag)", "?\r"},
     {"How many 1 kg bags of sugar? (0 to 5, $1.24 a bag)", "1\r"},
-    {"How many lemons? (0 to 25, $0.20 each)", "4\r"},
+    {"How many lemons? (0 to 25, $0.20 each)", "4\r", true},
     {"How many liters of water? (0 to 18, $0.24 a liter)", "2\r"},
     {"Price of a glass, in cents (1 to 100)?", "25\r"},
     {"Press any key to continue.", "k"},
@@ -90,6 +95,27 @@ TEST_P(Told, AWholeGameInPlainLinesEachQuestionLast) {
         ASSERT_TRUE(asked) << "waiting for: " << step.question << "\nthe end of the output:\n"
                            << unixLines(g.output).substr(
                                   g.output.size() > 600 ? g.output.size() - 600 : 0);
+        if (step.stopped) {
+            const std::string typed = step.keys.substr(0, step.keys.size() - 1);
+            typeKeys(g, typed);
+            ASSERT_TRUE(waitUntil(
+                g, [&] { return endsWith(unixLines(g.output), "\n" + typed); }, kStep));
+            ASSERT_TRUE(stopWithCtrlZ(g, kStep));
+            EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+            const std::size_t before = g.output.size();
+            kill(-g.job, SIGCONT);
+            const std::string again = step.question + "\n" + typed;
+            ASSERT_TRUE(waitUntil(
+                g,
+                [&] {
+                    return isGameModes(currentModes(g)) &&
+                           endsWith(unixLines(g.output.substr(before)), again);
+                },
+                kStep))
+                << unixLines(g.output.substr(before));
+            typeKeys(g, "\r");
+            continue;
+        }
         typeKeys(g, step.keys);
     }
     expectCleanEnd(g, "k", kStep);

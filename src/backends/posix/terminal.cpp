@@ -404,6 +404,11 @@ void TerminalPlatform::draw(Settle settle, bool show) {
         resized = 0;
         frame_.clear();
         if (lines_ && !told_) repeatOpenLine(lineView_, frame_);
+        if (told_ && outputTerminal_) {
+            // Back from Ctrl-Z, under the shell's lines: the question again,
+            // and what was typed of its answer, as a shell says its prompt.
+            frame_ = toldLine_ + (newlineReturns_ ? "\n" : "\r\n") + toldOpen_;
+        }
         writeAll(frame_.data(), frame_.size());
     }
     if (resized) {
@@ -433,6 +438,12 @@ void TerminalPlatform::tellTerminal(std::string_view bytes) {
     for (char c : bytes) {
         if (c == '\n' && !newlineReturns_) pending_ += '\r';
         pending_ += c;
+        if (c == '\n') {
+            toldLine_ = std::move(toldOpen_);
+            toldOpen_.clear();
+        } else {
+            toldOpen_ += c;
+        }
     }
 }
 

@@ -57,6 +57,8 @@ class TerminalPlatform : public Platform {
     bool lines_ = false;          // the screens go out as plain lines
     bool told_ = false;           // the game is told: its lines go out as written
     bool newlineReturns_ = true;  // the tty turns '\n' into CR LF
+    std::string toldLine_;        // told: the last whole line written (the question, at a read)
+    std::string toldOpen_;        // told: what was written after it (the answer typed so far)
     LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;
