@@ -108,7 +108,7 @@ TEST_P(Told, AWholeGameInPlainLinesEachQuestionLast) {
             ASSERT_TRUE(waitUntil(
                 g,
                 [&] {
-                    return isGameModes(currentModes(g)) &&
+                    return inGameModes(currentModes(g)) &&
                            endsWith(unixLines(g.output.substr(before)), again);
                 },
                 kStep))
