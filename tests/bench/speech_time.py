@@ -50,7 +50,8 @@ def play(binary, option, scratch):
             if not chunk:
                 break
             out += chunk
-        elif answers:
+        elif answers and out and not termios.tcgetattr(fd)[3] & termios.ECHO:
+            # Quiet, and the game has the keyboard (its own echo): it waits.
             answer = answers.pop(0)
             os.write(fd, (answer if answer == " " else answer + "\r").encode())
     os.close(fd)
