@@ -15,12 +15,12 @@ constexpr std::string_view kUsageTop =
     "event, buy sugar, lemons and water, set the price of a glass, see the sales.\n"
     "\n"
     "  -q, --quick         every wait takes no time (screens and keys unchanged)\n"
-    "      --seed=N        the luck starts from N (0 to 4294967295), not the clock:\n"
-    "                      the same seed and answers play the same game again\n"
+    "      --seed=N        the luck from N (0-4294967295): same answers, same game\n"
     "      --hall-of-fame  print the 10 best results and exit\n"
     "      --replay=R|F    watch again rank R of the hall of fame, or recording F\n"
     "      --report=R|F    print the season of that game, day by day, and exit\n"
     "      --plain         plain lines without escape sequences, as for TERM=dumb\n"
+    "      --screen-reader told in sentences for a screen reader; '?' says the state\n"
     "  -h, --help          display this help and exit\n"
     "      --version       output version information and exit\n"
     "\n";
@@ -52,12 +52,15 @@ constexpr std::string_view kUsageKeys =
 
 constexpr std::string_view kTryHelp = "Try 'squeezeborough --help'.\n";
 
-enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain, Replay, Report };
+enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain, ScreenReader, Replay, Report };
 
 struct LongOption {
     std::string_view name;
     Option option;
     bool takesValue;
+    // The shortest abbreviation taken: --s was --seed's before
+    // --screen-reader came, and stays so.
+    std::size_t shortest = 1;
 };
 constexpr LongOption kLongOptions[] = {
     {"help", Option::Help, false},
@@ -66,6 +69,7 @@ constexpr LongOption kLongOptions[] = {
     {"seed", Option::Seed, true},
     {"hall-of-fame", Option::HallOfFame, false},
     {"plain", Option::Plain, false},
+    {"screen-reader", Option::ScreenReader, false, 2},
     {"replay", Option::Replay, true},
     {"report", Option::Report, true},
 };
@@ -123,7 +127,7 @@ std::vector<const LongOption*> matchesOf(std::string_view typed) {
     std::vector<const LongOption*> matches;
     for (const LongOption& option : kLongOptions) {
         if (option.name == typed) return {&option};
-        if (!typed.empty() && option.name.substr(0, typed.size()) == typed)
+        if (typed.size() >= option.shortest && option.name.substr(0, typed.size()) == typed)
             matches.push_back(&option);
     }
     return matches;
@@ -207,6 +211,9 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
                     break;
                 case Option::Plain:
                     result.plain = true;
+                    break;
+                case Option::ScreenReader:
+                    result.screenReader = true;
                     break;
                 case Option::Replay:
                     if (value.empty()) return refuse("option '--replay' requires a rank or a file");

@@ -16,9 +16,10 @@ struct CommandLine {
     bool quick = false;       // every timed wait takes no time
     bool haveSeed = false;    // the generator starts from `seed`, not the clock
     std::uint32_t seed = 0;
-    bool plain = false;  // the screens as plain lines, no escape sequences
-    std::string replay;  // --replay: a rank of the hall of fame, or a recording's file
-    std::string report;  // --report: the same, whose season is printed
+    bool plain = false;         // the screens as plain lines, no escape sequences
+    bool screenReader = false;  // the game told in sentences, not drawn
+    std::string replay;         // --replay: a rank of the hall of fame, or a recording's file
+    std::string report;         // --report: the same, whose season is printed
 };
 
 CommandLine parseCommandLine(int argc, const char* const argv[]);

@@ -171,7 +171,9 @@ int main(int argc, char* argv[]) {
     options.seed = command.seed;
     options.gameEnded = recordAndKeep;
     std::atexit(tellResults);
-    RealPlatform console(command.plain);  // gives the terminal or console back on every way out
+    RealPlatform console(
+        command.plain,
+        command.screenReader);  // gives the terminal or console back on every way out
     playedOnTerminal = console.outputIsTerminal();
     installPlatform(console);
     // Piped play is never kept: it can be played again from its file.

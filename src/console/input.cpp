@@ -56,7 +56,7 @@ struct Keyboard {
 std::unique_ptr<Keyboard> keys = std::make_unique<Keyboard>();
 KeyboardWatcher watcher = nullptr;
 
-void tell(KeyboardEvent event, std::string_view text) {
+void tellWatcher(KeyboardEvent event, std::string_view text) {
     if (watcher) watcher(event, text);
 }
 
@@ -171,6 +171,10 @@ void eraseLast(std::string& line, std::vector<Typed>& typed, int& column) {
     typed.pop_back();
     line.resize(line.size() - last.bytes);
     column -= last.cells;
+    // A told game erases nothing: a screen reader would say each
+    // backspace. The character is taken off the answer silently, and the
+    // sentence that confirms the answer says what was taken.
+    if (tellingMode()) return;
     for (int i = 0; i < last.cells; ++i) echoText("\b \b");
 }
 
@@ -247,9 +251,9 @@ KeyboardBuffer::int_type KeyboardBuffer::underflow() {
     if (platform().inputIsTerminal()) {
         piece_ = editLine();
         if (!piece_.empty() && piece_.back() == '\n') {
-            tell(KeyboardEvent::Line, std::string_view(piece_).substr(0, piece_.size() - 1));
+            tellWatcher(KeyboardEvent::Line, std::string_view(piece_).substr(0, piece_.size() - 1));
         } else {
-            tell(KeyboardEvent::Ended, piece_);  // what there was is no answer given
+            tellWatcher(KeyboardEvent::Ended, piece_);  // what there was is no answer given
         }
     } else {
         piece_ = plainPiece();
@@ -408,8 +412,18 @@ void discardLine() {
     keyboard().ignore(80, '\n');
 }
 
+bool askedForState() {
+    if (!tellingMode()) return false;
+    std::istream& in = keyboard();
+    in >> std::ws;  // the end of input is left for the read that follows
+    if (in.peek() != '?') return false;
+    discardLine();
+    return true;
+}
+
 void pauseScreen() {
     writeText("Press any key to continue . . . ");
+    tell("Press any key to continue.");
     // Piped input has no keyboard to wait for.
     if (platform().inputIsTerminal()) takeKeyPress();
     writeText("\n");
@@ -421,11 +435,11 @@ void takeKeyPress() {
     int first = keys->heldByte != kNothingHeld ? std::exchange(keys->heldByte, kNothingHeld)
                                                : platform().waitKey();
     if (first < 0) {
-        if (terminal) tell(KeyboardEvent::Ended, "");
+        if (terminal) tellWatcher(KeyboardEvent::Ended, "");
         return;
     }
     std::string key = keyFrom(first);
-    if (terminal) tell(KeyboardEvent::Key, key);
+    if (terminal) tellWatcher(KeyboardEvent::Key, key);
 }
 
 void watchKeyboard(KeyboardWatcher w) {

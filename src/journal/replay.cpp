@@ -14,6 +14,11 @@ void ReplayPlatform::watchFor(int ms) {
     if (real_.readByteWithin(0) >= 0) endProgram(0);
 }
 
+void ReplayPlatform::write(std::string_view bytes) {
+    if (mode_ == Mode::Resume && replaying()) return;
+    real_.write(bytes);
+}
+
 bool ReplayPlatform::startNext() {
     if (caughtUp_) return false;
     if (at_ < current_.size()) return true;

@@ -29,7 +29,10 @@ class ReplayPlatform : public Platform {
     // is drawn and no wait takes time.
     bool replaying() const { return !caughtUp_; }
 
-    void write(std::string_view bytes) override { real_.write(bytes); }
+    // Resuming, what the game writes before it catches up is not sent:
+    // the screen is drawn from the console buffer, and a told game's
+    // sentences would be heard twice.
+    void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return real_.outputIsTerminal(); }
     TerminalSize terminalSize() const override { return real_.terminalSize(); }
     bool inputIsTerminal() const override { return real_.inputIsTerminal(); }

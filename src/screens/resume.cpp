@@ -32,6 +32,9 @@ bool askToResume(const CutOffPlace& place) {
     }
     setForegroundColor(fBRIGHT_WHITE);
     writeText(margin + "Go on with it (y/n)? ");
+    tell(whereItStood(place) +
+         (place.question.empty() ? "." : ", at the question: " + place.question + "."));
+    tell("Go on with it (y/n)?");
     std::string answer = readWord();
     discardLine();
     clearScreen();
