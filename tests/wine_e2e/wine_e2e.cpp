@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "e2e/pty_game.h"
+#include "files/safe_file.h"
 #include "hall/store.h"
 #include "journal/journal.h"
 #include "support/scratch.h"
@@ -36,7 +37,12 @@ constexpr int kCtrlCStatus = 0x3A;
 Launcher windowsGame() {
     Launcher l;
     l.command = {WINE_PROGRAM, WINDOWS_EXE};
-    l.environment = {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all"};
+    l.environment = {
+        std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all",
+        // A folder of its own for its journals: a Linux game run
+        // beside it holds its journal with flock, which Wine's
+        // programs do not see.
+        std::string(kStateVariable) + "=" + folderOf(scratchHallOfFame()) + "/wine-state"};
     // Wine takes a second or more to start: a running clock could give
     // the game a later second, and another seed, than the Linux run.
     l.frozenClock = true;
