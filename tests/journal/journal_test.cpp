@@ -281,6 +281,21 @@ TEST_F(Journal, ARecordingPlaysBackToItsRecordedEnd) {
 
 #endif
 
+// A game running in another terminal holds its journal: it is never
+// offered, kept aside or taken over.
+TEST_F(Journal, AGameStillRunningElsewhereIsLeftAlone) {
+    session = std::make_unique<Session>("", clock);
+    startJournal("test", 7);  // as another process's game would hold it
+    ASSERT_EQ(journals(state).size(), 1u);
+    std::vector<std::string> told;
+    EXPECT_EQ(findCutOffGames("test", told).size(), 0u);
+    EXPECT_EQ(findCutOffGames("another version", told).size(), 0u);
+    EXPECT_EQ(told, std::vector<std::string>{});
+    EXPECT_EQ(journals(state).size(), 1u);
+    closeJournal();  // its process ends: now it is a cut-off game
+    EXPECT_EQ(findCutOffGames("test", told).size(), 1u);
+}
+
 // A disk that fails under the journal never stops the game: it plays to
 // its end and is recorded, and the player is told why it was not kept.
 TEST_F(Journal, AJournalThatCannotBeWrittenNeverStopsAGame) {
