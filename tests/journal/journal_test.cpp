@@ -189,6 +189,25 @@ TEST_F(Journal, AGameCutOffOnItsThirdDayResumesToTheSameScreenAndEnd) {
 
 #endif
 
+// A run cut off in its second game: the first game's end, told before
+// the cut, is not told again as the replay passes it; the hall of fame
+// ends as the unbroken run's, one entry a game.
+TEST_F(Journal, AGameEndedBeforeTheCutIsNotRecordedTwice) {
+    const std::string first = "Tester\n1\n50\n" + kDayKeys + "y\n";
+    const std::string second = "1\n50\n" + kDayKeys + "n\nk";
+    Session* s = nullptr;
+    ASSERT_EQ(play(first + second, "whole.txt", s), 0);
+    ASSERT_EQ(play(first + "1\n50\n1\n", "cut.txt", s), 0);
+    EXPECT_EQ(readHall(hallPlace()).hall.size(), 1u);
+    std::vector<std::string> told;
+    std::vector<CutOffGame> games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].record.game, 2);
+    EXPECT_EQ(games[0].record.gamesEnded, 1);
+    ASSERT_EQ(play("6\n3\n30\nkn\nk", "cut.txt", s, &games[0]), 0);
+    EXPECT_EQ(readWhole(folder.in("cut.txt")), readWhole(folder.in("whole.txt")));
+}
+
 // Another version's journal, or a damaged one, is kept aside and told;
 // one declined is kept as a recording; a folder others may change is
 // not used.
