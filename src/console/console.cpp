@@ -23,11 +23,18 @@ void setCurrentPlatform(Platform& p) {
 
 void resetConsoleOutput() {
     onScreen = platform().outputIsTerminal();
-    resetScreen(screen());
-    TerminalSize size = platform().terminalSize();
-    screenResizeWindow(screen(), size.cols, size.rows);
+    // Piped output is plain text: the buffer is never made.
+    if (onScreen) {
+        resetScreen(screen());
+        TerminalSize size = platform().terminalSize();
+        screenResizeWindow(screen(), size.cols, size.rows);
+    }
     echoedColumn = 0;
     quickWaits = false;
+}
+
+bool outputOnScreen() {
+    return onScreen;
 }
 
 void writeText(std::string_view text) {
