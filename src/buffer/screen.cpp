@@ -156,15 +156,18 @@ void advance(Screen& s, int n) {
 int writePlain(Screen& s, std::string_view text) {
     const int x = s.cursorX;
     const int y = s.cursorY;
-    const int limit = std::min(Screen::kWidth - x, static_cast<int>(text.size()));
+    // The row is stored up to the line's end at once (the text up to it
+    // lands in this row but for the odd control character), so the run
+    // is written in one pass.
+    const auto lineEnd = static_cast<int>(std::min(text.find('\n'), text.size()));
+    const int limit = std::min(Screen::kWidth - x, lineEnd);
+    Cell* cells = writeFrom(s, y, x, x + limit) + x;
     int n = 0;
-    while (n < limit && isPlain(text[static_cast<std::size_t>(n)])) ++n;
-    Cell* cells = writeFrom(s, y, x, x + n) + x;
     int ink = 0;  // just past the last character that is not a blank
-    for (int i = 0; i < n; ++i) {
-        const char c = text[static_cast<std::size_t>(i)];
-        cells[i] = Cell{static_cast<unsigned char>(c), s.attribute};
-        if (c != ' ') ink = i + 1;
+    for (; n < limit && isPlain(text[static_cast<std::size_t>(n)]); ++n) {
+        const char c = text[static_cast<std::size_t>(n)];
+        cells[n] = Cell{static_cast<unsigned char>(c), s.attribute};
+        if (c != ' ') ink = n + 1;
     }
     writtenTo(s, y, x + n);
     // Blanks of another background than the row's end are ink as well.

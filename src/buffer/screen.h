@@ -64,11 +64,12 @@ inline char32_t shownCharacter(char32_t ch) {
 }
 
 // A cell keeps its character and at most this many joined marks; a mark
-// past them is dropped, where the buffer takes it, in the line editor and
-// so on every terminal and console the buffer is drawn on. Two is what
-// xterm keeps by default (its combiningChars), and no fewer than any
-// terminal we draw for shows (libvterm keeps five): enough for the two
-// accents of a Vietnamese letter, and what xterm shows is what was meant.
+// past them is dropped where the buffer takes it and in the line editor,
+// so every terminal and console the buffer is drawn on gets no more. Two
+// is what xterm keeps by default (its combiningChars resource), and
+// libvterm keeps five: a terminal that kept fewer than we send would show
+// something else than the buffer holds. Two marks are enough for the
+// letters that take two accents (Vietnamese ệ).
 constexpr int kMostMarks = 2;
 
 struct Screen {

@@ -78,9 +78,9 @@ CHAR_INFO toCharInfo(Cell c) {
 
 // A cell of our buffer as the console takes it: a wide character fills
 // two cells, marked as its leading and trailing halves; a character with
-// joined marks shows its base (a console cell holds one UTF-16 unit, so
-// no room for the marks: kMostMarks is the most, and the console keeps
-// none).
+// joined marks shows its base alone: a console cell holds one UTF-16
+// unit, with no room for marks (the buffer keeps kMostMarks at most, the
+// console none).
 CHAR_INFO consoleCell(const Screen& s, int x, int y, int limit) {
     Cell c = cellAt(s, x, y);
     if (c.ch >= kClusterBase) c.ch = cellText(s, c)[0];
