@@ -198,6 +198,9 @@ int main(int argc, char** argv) {
         *std::min_element(floorMs.begin(), floorMs.end()),
         *std::max_element(floorMs.begin(), floorMs.end()), median(ratios));
 
+    // A binary just linked has its pages dirty in the page cache until they
+    // are written back, and they count as private dirty in its mapping.
+    sync();
     std::vector<double> gameDirty;
     std::vector<double> gameRss;
     std::vector<double> floorDirty;
