@@ -66,7 +66,9 @@ int main(int argc, char* argv[]) {
     options.seed = command.seed;
     options.gameEnded = recordGameResult;
     std::atexit(tellResults);
-    RealPlatform console(command.plain);  // gives the terminal or console back on every way out
+    RealPlatform console(
+        command.plain,
+        command.screenReader);  // gives the terminal or console back on every way out
     playedOnTerminal = console.outputIsTerminal();
     installPlatform(console);
     return runProgram(options);

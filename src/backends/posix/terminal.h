@@ -5,10 +5,11 @@
 #include <string>
 
 #include "backends/posix/ansi.h"
+#include "backends/shared/backend.h"
 #include "buffer/lines.h"
 #include "console/platform.h"
 
-class TerminalPlatform : public Platform {
+class TerminalPlatform : public Backend {
   public:
     // Takes the terminal over: installs the handlers that give it back on
     // Ctrl-C, Ctrl-\, SIGTERM, SIGHUP, SIGPIPE and Ctrl-Z, then saves its
@@ -17,8 +18,10 @@ class TerminalPlatform : public Platform {
     // game it shows a notice and waits until the terminal is enlarged.
     // What the terminal can do comes from its terminfo description; one
     // that cannot place its cursor (or plainLines) gets the screens as
-    // plain lines.
-    explicit TerminalPlatform(bool plainLines = false);
+    // plain lines. A told game (told) writes its lines as they come and
+    // sends no escape sequence at all: no alternate screen, no modes of
+    // the output, any size of terminal; only the keys are taken raw.
+    explicit TerminalPlatform(bool plainLines = false, bool told = false);
     // Gives the terminal back as it was.
     ~TerminalPlatform() override;
     TerminalPlatform(const TerminalPlatform&) = delete;
@@ -26,6 +29,7 @@ class TerminalPlatform : public Platform {
 
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return outputTerminal_; }
+    bool tellsInLines() const override { return told_; }
     bool inputIsTerminal() const override { return inputTerminal_; }
     TerminalSize terminalSize() const override;
     int readByte() override;
@@ -33,16 +37,15 @@ class TerminalPlatform : public Platform {
     int waitKey() override;
     void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
-    void holdScreen(int ms) override;
-    long long calendarSeconds() override;
-    [[noreturn]] void endProgram(int status) override;
 
   private:
     // Brings the terminal up to date with the console buffer, after
     // taking the terminal back or resizing when a signal asked for it. In
     // lines, a settle that is not shown changes nothing on the terminal.
-    void draw(Settle settle = Settle::Read, bool show = true);
-    void restore();
+    void draw(Settle settle = Settle::Read, bool show = true) override;
+    void restore() override;
+    // A told line (or the echo) for the terminal, its line ends as the tty needs.
+    void tellTerminal(std::string_view bytes);
     void takeTerminal();
     void readSize();
     void waitForRoom();
@@ -50,7 +53,10 @@ class TerminalPlatform : public Platform {
 
     bool outputTerminal_;
     bool inputTerminal_;
-    bool lines_ = false;  // the screens go out as plain lines
+    bool told_ = false;           // the game is told: its lines go out as written
+    bool newlineReturns_ = true;  // the tty turns '\n' into CR LF
+    std::string toldLine_;        // told: the last whole line written (the question, at a read)
+    std::string toldOpen_;        // told: what was written after it (the answer typed so far)
     LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;
