@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "backends/posix/ansi.h"
+#include "backends/shared/ansi.h"
 #include "support/scripted_platform.h"
 #include "support/vt_screen.h"
 #include "support/window_check.h"

@@ -1,6 +1,6 @@
 // The terminal renderer: what a terminal shows after its bytes (read back
 // through libvterm), and that it sends only what changed.
-#include "backends/posix/ansi.h"
+#include "backends/shared/ansi.h"
 
 #include <gtest/gtest.h>
 
