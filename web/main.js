@@ -1,0 +1,57 @@
+// The page: an xterm.js terminal fitted to the window, the game's options
+// from the address (?seed=N, ?quick, ?plain, ?hall-of-fame, ?version), and
+// the game (squeezeborough.js and its WebAssembly) started in it.
+(function () {
+  'use strict';
+  var params = new URLSearchParams(window.location.search);
+  var args = [];
+  if (params.has('seed')) args.push('--seed=' + params.get('seed'));
+  ['quick', 'plain', 'hall-of-fame', 'version'].forEach(function (flag) {
+    if (params.has(flag)) args.push('--' + flag);
+  });
+
+  var term = new Terminal({
+    fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
+    fontSize: 15,
+    cursorBlink: true,
+    scrollback: 1000,
+  });
+  var fit = new FitAddon.FitAddon();
+  term.loadAddon(fit);
+  term.open(document.getElementById('terminal'));
+  fit.fit();
+  window.addEventListener('resize', function () { fit.fit(); });
+  term.focus();
+  // For tests, and for anyone who embeds the game.
+  window.term = term;
+
+  // When the first screen is up (the benchmark reads it).
+  var firstWrite = term.onWriteParsed(function () {
+    firstWrite.dispose();
+    requestAnimationFrame(function () { window.firstScreenMs = performance.now(); });
+  });
+
+  // Text for the shell's screen (the hall of fame after a game, --version)
+  // comes as lines.
+  function toTerminal(line) { term.write(line.replace(/\n/g, '\r\n') + '\r\n'); }
+  window.Module = {
+    term: term,
+    arguments: args,
+    print: toTerminal,
+    printErr: toTerminal,
+    onExit: function (status) {
+      window.gameExitStatus = status;
+      term.write('\r\n\x1b[2mPress any key to start again.\x1b[m');
+      term.onData(function () {
+        params.delete('hall-of-fame');
+        params.delete('version');
+        var query = params.toString();
+        window.location.search = query ? '?' + query : '';
+        if (!query) window.location.reload();
+      });
+    },
+  };
+  var game = document.createElement('script');
+  game.src = 'squeezeborough.js';
+  document.body.appendChild(game);
+})();
