@@ -20,10 +20,18 @@ set(SQUEEZE_PAGE ${PROJECT_BINARY_DIR}/page)
 set(SQUEEZE_FLOOR ${PROJECT_BINARY_DIR}/floor)
 set_target_properties(squeezeborough PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SQUEEZE_PAGE})
 # Asyncify lets a wait or a read hand the browser its event loop and come
-# back where it was; its stack holds the game's frames meanwhile. The
-# runtime exits with main, so the hall of fame is printed as on a terminal.
+# back where it was; its stack holds the game's frames meanwhile. It must
+# instrument every function that makes an indirect call, since one might
+# lead to a wait: those that never do (the C library's formatting and
+# parsing, the renderer's frame, the hall's sorting) are left out, which
+# makes the WebAssembly smaller. The runtime exits with the game, so the
+# hall of fame is printed after it as on a terminal.
+set(SQUEEZE_NEVER_WAITS "'printf_core','vsnprintf','out','pop_arg','*scanf*','*strto*','*__shgetc*'"
+                        "'*HallEntry*','*Frame*'")
+list(JOIN SQUEEZE_NEVER_WAITS "," SQUEEZE_NEVER_WAITS)
 target_link_options(squeezeborough PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  -Oz -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  "-sASYNCIFY_REMOVE=[${SQUEEZE_NEVER_WAITS}]" -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -lidbfs.js "SHELL:--pre-js ${SQUEEZE_WEB}/pre.js")
 set_property(TARGET squeezeborough APPEND PROPERTY LINK_DEPENDS ${SQUEEZE_WEB}/pre.js)
 

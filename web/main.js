@@ -25,10 +25,18 @@
   // For tests, and for anyone who embeds the game.
   window.term = term;
 
-  // When the first screen is up (the benchmark reads it).
+  // When the first screen is up, in milliseconds from the navigation:
+  // the first frame drawn with text on it (the benchmark reads it).
   var firstWrite = term.onWriteParsed(function () {
-    firstWrite.dispose();
-    requestAnimationFrame(function () { window.firstScreenMs = performance.now(); });
+    var buffer = term.buffer.active;
+    for (var y = 0; y < term.rows; ++y) {
+      var line = buffer.getLine(buffer.viewportY + y);
+      if (line && line.translateToString(true).trim() !== '') {
+        firstWrite.dispose();
+        requestAnimationFrame(function () { window.firstScreenMs = performance.now(); });
+        return;
+      }
+    }
   });
 
   // Text for the shell's screen (the hall of fame after a game, --version)
