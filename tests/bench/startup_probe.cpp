@@ -9,7 +9,6 @@
 // /dev/null (its real waits take about 21 s); peak memory and CPU time.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -23,6 +22,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/pty.h"
 
 namespace {
 
@@ -43,15 +44,12 @@ struct Launch {
 
 // One start on a fresh terminal, up to the first byte of output.
 Launch launchOnTerminal(const char* binary) {
-    int master = -1;
-    int slave = -1;
-    winsize size{};
-    size.ws_row = 60;
-    size.ws_col = 200;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    Pty pty;
+    if (!openShellPty(pty, 200, 60)) {
         std::perror("openpty");
         std::exit(1);
     }
+    const int master = pty.master, slave = pty.slave;
     Clock::time_point start = Clock::now();
     pid_t child = fork();
     if (child == 0) {

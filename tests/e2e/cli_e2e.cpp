@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "support/pty.h"
 
 namespace {
 
@@ -85,10 +85,10 @@ Finished runPiped(const std::vector<std::string>& args) {
 
 // Everything on a pseudo-terminal, as typed at a shell prompt.
 Finished runOnTerminal(const std::vector<std::string>& args, termios& before, termios& after) {
-    int master = -1, slave = -1;
-    winsize size{24, 80, 0, 0};
-    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    tcgetattr(slave, &before);
+    Pty pty;
+    EXPECT_TRUE(openShellPty(pty, 80, 24));
+    const int master = pty.master, slave = pty.slave;
+    before = modesOf(slave);
     std::vector<char*> argv = argvOf(args);
     pid_t pid = fork();
     if (pid == 0) {
@@ -120,9 +120,8 @@ Finished runOnTerminal(const std::vector<std::string>& args, termios& before, te
     fcntl(master, F_SETFL, O_NONBLOCK);
     char buf[4096];
     for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) r.out.append(buf, n);
-    tcgetattr(slave, &after);
-    close(master);
-    close(slave);
+    after = modesOf(slave);
+    closePty(pty);
     r.status = ended ? status : -1;
     return r;
 }
@@ -135,11 +134,6 @@ std::string onTerminal(const std::string& text) {
         shown += c;
     }
     return shown;
-}
-
-bool sameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag;
 }
 
 TEST(CommandLineE2E, HelpAndVersionPrintTheirTextAndExitAtOnce) {

@@ -159,7 +159,7 @@ TEST(HallOfFameOnATerminal, ShownOnTheShellsScreenOnceTheGameIsOver) {
     g.launcher.environment = {std::string(kHallVariable) + "=" + hall};
     g.shellText = "$ squeezeborough --quick\r\n";
     startGame(g, fakeTimeAt(kCalmStart));
-    ASSERT_TRUE(showsAt(g, 0, 51, "Yo homie!", 30));
+    ASSERT_TRUE(showsAt(g, 0, kNameRow, "Yo homie!", kOpeningLimit));
     expectCleanEnd(g, "Zed\r1\r1\r1\r1\r1\r10\rkn\rk", 30);
     const std::string marked = ">" + kShownRow.substr(1);
     EXPECT_TRUE(waitUntil(

@@ -17,11 +17,8 @@ namespace {
 // 2024-01-01 00:00:00 UTC: a prize and sun on day 1, a dollar and rain on day 2.
 constexpr long long kCalmStart = 1704067200;
 
-constexpr char kNamePrompt[] = "Yo homie! Welcome to the Squeezeborough. What's your name? ";
-constexpr int kNameRow = 51;
-constexpr char kDaysPrompt[] = "Yo Ann! For how many days would you like to play? ";
-constexpr char kGoalPrompt[] =
-    "How much dough would you like to be rolling in after 2 day(s), Ann ? $ ";
+const std::string kDaysPrompt = daysPrompt("Ann");
+const std::string kGoalPrompt = goalPrompt("Ann", "2");
 constexpr char kPausePrompt[] = "Press any key to continue . . . ";
 constexpr char kReplayQuestion[] = "Do you want to play again (y/n)? ";
 constexpr int kAnswerCol = 16;  // where the purchase answers are typed, on row 20
@@ -30,7 +27,6 @@ constexpr char kEnter[] = "\r";
 constexpr char kEscape[] = "\x1b";
 
 constexpr double kStep = 15;
-constexpr double kOpening = 30;
 // Well past the time the bytes of one key may take to arrive, so that an
 // Esc sent before it stands alone, even on a busy machine.
 constexpr auto kQuietKeyboard = std::chrono::seconds(1);
@@ -86,13 +82,13 @@ class Keys : public ::testing::Test {
 // so the next answers are read as typed and the replay is taken.
 TEST_F(Keys, LoneEscAccentedLetterAndAltKeyOnATerminal) {
     startGame(g, fakeTimeAt(kCalmStart));
-    ASSERT_TRUE(shows(0, kNameRow, kNamePrompt, kOpening));
+    ASSERT_TRUE(shows(0, kNameRow, kNamePrompt, kOpeningLimit));
     typeKeys(g, std::string("Ann") + kEnter);
-    ASSERT_TRUE(shows(13, 53, kDaysPrompt));
+    ASSERT_TRUE(shows(kDaysCol, kDaysRow, kDaysPrompt));
 
     typeKeys(g, std::string("2") + kEscape + kEnter);
-    ASSERT_TRUE(shows(2, 54, kGoalPrompt));
-    const int goalCol = 2 + static_cast<int>(std::string(kGoalPrompt).size());
+    ASSERT_TRUE(shows(kGoalCol, kGoalRow, kGoalPrompt));
+    const int goalCol = kGoalCol + static_cast<int>(kGoalPrompt.size());
     typeKeys(g, "1");
     ASSERT_TRUE(shows(goalCol, 54, "1"));
     typeKeys(g, kEscape);
@@ -133,7 +129,7 @@ TEST_F(Keys, TypingWithOutputRedirectedShowsOnTheTerminalOnly) {
                 out = readFile(path);
                 return out.find(text) != std::string::npos;
             },
-            kOpening);
+            kOpeningLimit);
     };
     ASSERT_TRUE(fileHas("What's your name? ")) << out;
     typeKeys(g, std::string("Zo\xc3\xa8") + "\x7f" + "\xc3\xab" + kEnter);

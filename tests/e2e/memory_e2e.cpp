@@ -174,7 +174,8 @@ long pasteWithoutEnter(PtyGame& g, long long total, long long& written) {
 TEST(Memory, TwentyMegabytesPastedAtThePromptStayWithinSixteen) {
     PtyGame g;
     startGame(g, fakeTimeAt(1704067200) + " x100");
-    ASSERT_TRUE(waitForText(g, 0, 51, "Yo homie! Welcome to the Squeezeborough.", kOpeningSeconds))
+    ASSERT_TRUE(
+        waitForText(g, 0, kNameRow, "Yo homie! Welcome to the Squeezeborough.", kOpeningSeconds))
         << screenDump(g);
     long long written = 0;
     const long long pasted = 20LL << 20;  // the echo makes a paste slow to send

@@ -35,8 +35,6 @@ constexpr long long kCalmStart = 1704067200;
 // a meteor the cash cannot pay.
 constexpr long long kMeteorStart = kCalmStart + 55;
 
-constexpr char kNamePrompt[] = "Yo homie! Welcome to the Squeezeborough. What's your name? ";
-constexpr int kNameRow = 51;  // below the briefing, which ends on row 48
 constexpr char kPausePrompt[] = "Press any key to continue . . . ";
 constexpr char kReplayQuestion[] = "Do you want to play again (y/n)? ";
 constexpr char kEnter[] = "\r";  // what the Enter key sends
@@ -44,8 +42,7 @@ constexpr char kBackspace[] = "\x7f";
 constexpr char kCtrlC[] = "\x03";
 constexpr char kCtrlD[] = "\x04";
 
-constexpr double kStep = 15;     // seconds allowed for the next screen
-constexpr double kOpening = 30;  // the opening alone waits 13.7 s
+constexpr double kStep = 15;  // seconds allowed for the next screen
 
 class Terminal : public ::testing::Test {
   protected:
@@ -87,7 +84,7 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     ASSERT_TRUE(shows(49, 1, "Please turn on"));
     EXPECT_TRUE(shows(49, 2, "fullscreen mode."));
     EXPECT_EQ(g.screen.fg(49, 1), 14);
-    EXPECT_TRUE(isGameModes(currentModes(g)));
+    EXPECT_TRUE(inGameModes(currentModes(g)));
     ASSERT_GT(findGame(g), 0);
 
     // Typed now, read only by the name prompt: no frame may show it.
@@ -103,7 +100,7 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
                              (screenContains(g, "Zed") && !screenContains(g, "What's your name?"));
                 return g.screen.text(col, row, static_cast<int>(text.size())) == text;
             },
-            kOpening);
+            kOpeningLimit);
         return found ? ::testing::AssertionSuccess()
                      : ::testing::AssertionFailure() << text << " missing\n"
                                                      << screenDump(g);
@@ -136,10 +133,10 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     ASSERT_TRUE(shows(59, kNameRow, "Zed"));
     EXPECT_EQ(g.screen.fg(59, kNameRow), 11);
 
-    const std::string days = "Yo Zed! For how many days would you like to play? ";
-    ASSERT_TRUE(shows(13, 53, days));
-    const int daysAnswer = 13 + static_cast<int>(days.size());
-    EXPECT_EQ(g.screen.fg(13, 53), 14);
+    const std::string days = daysPrompt("Zed");
+    ASSERT_TRUE(shows(kDaysCol, kDaysRow, days));
+    const int daysAnswer = kDaysCol + static_cast<int>(days.size());
+    EXPECT_EQ(g.screen.fg(kDaysCol, kDaysRow), 14);
     typeKeys(g, "29");
     ASSERT_TRUE(shows(daysAnswer, 53, "29"));
     typeKeys(g, kBackspace);
@@ -185,7 +182,7 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
     EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
     kill(-g.job, SIGCONT);
     ASSERT_TRUE(waitUntil(
-        g, [&] { return processState(g.game) != 'T' && isGameModes(currentModes(g)); }, kStep));
+        g, [&] { return processState(g.game) != 'T' && inGameModes(currentModes(g)); }, kStep));
 
     answer("1");
     ASSERT_TRUE(shows(8, 18, "How many Lemons"));
@@ -263,13 +260,7 @@ TEST_F(Terminal, TwoDayGameFromOpeningToReplayDeclined) {
 // Ctrl-D at that prompt then ends the run in order.
 TEST_F(Terminal, ReplayWithYesThenCtrlDAtThePrompt) {
     startGame(g, fakeTimeAt(kCalmStart));
-    ASSERT_TRUE(shows(0, kNameRow, kNamePrompt, kOpening));
-    answer("Ann");
-    ASSERT_TRUE(shows(13, 53, "Yo Ann! For how many days would you like to play? "));
-    answer("1");
-    ASSERT_TRUE(
-        shows(2, 54, "How much dough would you like to be rolling in after 1 day(s), Ann ? $ "));
-    answer("1");
+    ASSERT_TRUE(playOpening(g, "Ann", "1", "1"));
     ASSERT_TRUE(shows(4, 18, "How many 1kg bags of sugar", 20));
     for (int i = 0; i < 3; ++i) answer("0");
     ASSERT_TRUE(shows(43, 0, "How much is a glass of your "));
@@ -295,7 +286,7 @@ TEST_F(Terminal, ReplayWithYesThenCtrlDAtThePrompt) {
         << screenDump(g);
     EXPECT_EQ(g.screen.fg(13, 1), 14);
     EXPECT_EQ(g.output.find("What's your name", replayAt), std::string::npos);
-    EXPECT_TRUE(isGameModes(currentModes(g)));
+    EXPECT_TRUE(inGameModes(currentModes(g)));
     expectCleanEnd(g, kCtrlD, kStep);
 }
 
@@ -303,13 +294,7 @@ TEST_F(Terminal, ReplayWithYesThenCtrlDAtThePrompt) {
 // no event screen and no verdict, a key press and status 0.
 TEST_F(Terminal, MeteorOnTheFirstDayBankrupts) {
     startGame(g, fakeTimeAt(kMeteorStart));
-    ASSERT_TRUE(shows(0, kNameRow, kNamePrompt, kOpening));
-    answer("Bob");
-    ASSERT_TRUE(shows(13, 53, "Yo Bob! For how many days would you like to play? "));
-    answer("1");
-    ASSERT_TRUE(
-        shows(2, 54, "How much dough would you like to be rolling in after 1 day(s), Bob ? $ "));
-    answer("5");
+    ASSERT_TRUE(playOpening(g, "Bob", "1", "5"));
 
     ASSERT_TRUE(shows(9, 24, "Oh dear... It seems like a meteor has crashed", 20));
     EXPECT_TRUE(shows(9, 25, "into your stand! It will cost $20 to repair it."));
@@ -332,9 +317,9 @@ TEST_F(Terminal, MeteorOnTheFirstDayBankrupts) {
 // leaves the terminal as it found it.
 TEST_F(Terminal, CtrlCEndsTheGameWithTheTerminalRestored) {
     startGame(g, fakeTimeAt(kCalmStart));
-    ASSERT_TRUE(shows(45, 39, "0%", kOpening));
+    ASSERT_TRUE(shows(45, 39, "0%", kOpeningLimit));
     ASSERT_GT(findGame(g), 0);
-    EXPECT_TRUE(isGameModes(currentModes(g)));
+    EXPECT_TRUE(inGameModes(currentModes(g)));
     typeKeys(g, kCtrlC);
     int status = waitForEnd(g, kStep);
     ASSERT_NE(status, -1) << "the game did not end";

@@ -61,10 +61,6 @@ void writeFully(int fd, const void* data, std::size_t size) {
     }
 }
 
-void setCloseOnExec(int fd) {
-    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-}
-
 // The game's command line: faketime pins the start time, then the game
 // and its arguments. TZ is pinned too, so the absolute time given to
 // faketime means the same instant on every machine.
@@ -331,29 +327,16 @@ std::string fakeTimeAt(long long epochSeconds) {
 }
 
 void startGame(PtyGame& g, const std::string& fakeTime, const std::string& outputPath) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(g.rows);
-    size.ws_col = static_cast<unsigned short>(g.cols);
     if (g.rows != g.screen.rows() || g.cols != g.screen.cols()) g.screen.resize(g.rows, g.cols);
     g.screen.enableAlternateScreen();
-    if (openpty(&g.master, &g.slave, nullptr, nullptr, &size) != 0) {
+    Pty pty;
+    if (!openShellPty(pty, g.cols, g.rows)) {
         std::perror("openpty");
         std::abort();
     }
-    setCloseOnExec(g.master);
-    setCloseOnExec(g.slave);
-    // A shell's usual cooked modes, made explicit rather than trusted.
-    termios modes{};
-    tcgetattr(g.slave, &modes);
-    modes.c_iflag |= ICRNL | IXON;
-    modes.c_oflag |= OPOST | ONLCR;
-    modes.c_lflag |= ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
-    modes.c_cc[VERASE] = 0x7f;
-    modes.c_cc[VEOF] = 0x04;
-    modes.c_cc[VINTR] = 0x03;
-    modes.c_cc[VSUSP] = 0x1a;
-    tcsetattr(g.slave, TCSANOW, &modes);
-    tcgetattr(g.slave, &g.shellModes);
+    g.master = pty.master;
+    g.slave = pty.slave;
+    g.shellModes = modesOf(g.slave);
     writeFully(g.slave, g.shellText.data(), g.shellText.size());
 
     int pipeFds[2];
@@ -539,19 +522,7 @@ bool shellRunsLeftoverInput(PtyGame& g, const std::string& dir, double seconds) 
 }
 
 termios currentModes(const PtyGame& g) {
-    termios t{};
-    tcgetattr(g.slave, &t);
-    return t;
-}
-
-bool sameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-bool isGameModes(const termios& t) {
-    return (t.c_lflag & (ICANON | ECHO)) == 0 && (t.c_lflag & ISIG) != 0;
+    return modesOf(g.slave);
 }
 
 ::testing::AssertionResult stopWithCtrlZ(PtyGame& g, double seconds) {
@@ -636,4 +607,25 @@ std::string readFile(const std::string& path) {
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+::testing::AssertionResult playOpening(PtyGame& g, const std::string& name, const std::string& days,
+                                       const std::string& goal, double openingSeconds,
+                                       double stepSeconds) {
+    const struct {
+        int col, row;
+        std::string question, answer;
+        double seconds;
+    } steps[] = {
+        {0, kNameRow, kNamePrompt, name, openingSeconds},
+        {kDaysCol, kDaysRow, daysPrompt(name), days, stepSeconds},
+        {kGoalCol, kGoalRow, goalPrompt(name, days), goal, stepSeconds},
+    };
+    for (const auto& step : steps) {
+        ::testing::AssertionResult shown =
+            showsAt(g, step.col, step.row, step.question, step.seconds);
+        if (!shown) return shown;
+        typeKeys(g, step.answer + "\r");
+    }
+    return ::testing::AssertionSuccess();
 }

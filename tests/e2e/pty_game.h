@@ -19,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/game_text.h"
 #include "support/process.h"
+#include "support/pty.h"
 #include "support/vt_screen.h"
 
 constexpr int kScreenRows = 60;
@@ -78,6 +80,27 @@ struct PtyGame {
     std::chrono::steady_clock::time_point started;
     Launcher launcher;
 };
+
+// Where the opening dialogue's questions stand on a 200 x 60 terminal: the
+// name under the briefing (which ends on row 48), the days and the goal
+// under it.
+constexpr int kNameRow = 51;
+constexpr int kDaysCol = 13;
+constexpr int kDaysRow = 53;
+constexpr int kGoalCol = 2;
+constexpr int kGoalRow = 54;
+// The opening reaches the name question within this: its own waits are
+// 13.7 s.
+constexpr double kOpeningLimit = 30;
+
+// Plays the opening dialogue on a 200 x 60 terminal as a player does: waits
+// for each question at its place (the name's within openingSeconds, the
+// others within stepSeconds) and answers it with Enter. A failure names
+// the question that did not come and shows the screen.
+::testing::AssertionResult playOpening(PtyGame& g, const std::string& name, const std::string& days,
+                                       const std::string& goal,
+                                       double openingSeconds = kOpeningLimit,
+                                       double stepSeconds = 15);
 
 // The fixed start time of a run, as faketime's absolute format takes it.
 std::string fakeTimeAt(long long epochSeconds);
@@ -139,10 +162,8 @@ int pendingInput(const PtyGame& g);
 // the "exit" typed after it. Returns whether it ended in time.
 bool shellRunsLeftoverInput(PtyGame& g, const std::string& dir, double seconds);
 
+// The terminal's modes now (support/pty.h compares them).
 termios currentModes(const PtyGame& g);
-bool sameModes(const termios& a, const termios& b);
-// The game's playing modes: no line editing, no echo, signals still on.
-bool isGameModes(const termios& t);
 
 // The screen as text, for failure messages.
 std::string screenDump(const PtyGame& g);

@@ -25,9 +25,6 @@ namespace {
 
 constexpr long long kCalmStart = 1704067200;
 constexpr double kStep = 15;
-constexpr double kOpening = 30;  // the opening alone waits 13.7 s
-constexpr char kNamePrompt[] = "Yo homie! Welcome to the Squeezeborough. What's your name? ";
-constexpr int kNameRow = 51;
 
 std::string makeTempDir() {
     const char* base = std::getenv("TMPDIR");
@@ -137,7 +134,7 @@ TEST_P(StoppedThenKilled, EndsAndLeavesTheShellsModes) {
     startGame(g, fakeTimeAt(kCalmStart));
     ASSERT_TRUE(waitForText(g, 49, 1, "Please turn on", kStep)) << screenDump(g);
     ASSERT_GT(findGame(g), 0);
-    ASSERT_TRUE(isGameModes(currentModes(g)));
+    ASSERT_TRUE(inGameModes(currentModes(g)));
 
     ASSERT_TRUE(stopWithCtrlZ(g, kStep));
     EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
@@ -214,7 +211,7 @@ class Background : public ::testing::Test {
 TEST_F(Background, BgWaitsForFgAndKillThereLeavesTheShellAlone) {
     g.shellTakesTerminalOnStop = true;
     startGame(g, fakeTimeAt(kCalmStart));
-    ASSERT_TRUE(showsAt(g, 0, kNameRow, kNamePrompt, kOpening));
+    ASSERT_TRUE(showsAt(g, 0, kNameRow, kNamePrompt, kOpeningLimit));
     typeKeys(g, "Ze");
     const int nameCol = static_cast<int>(sizeof kNamePrompt) - 1;
     ASSERT_TRUE(showsAt(g, nameCol, kNameRow, "Ze", kStep));
@@ -232,7 +229,7 @@ TEST_F(Background, BgWaitsForFgAndKillThereLeavesTheShellAlone) {
     EXPECT_NE(g.output.find(kNamePrompt, fgAt), std::string::npos) << "not drawn again";
     EXPECT_TRUE(g.screen.onAlternateScreen());
     EXPECT_TRUE(waitUntil(
-        g, [&] { return isGameModes(currentModes(g)); }, kStep));
+        g, [&] { return inGameModes(currentModes(g)); }, kStep));
 
     ASSERT_TRUE(stopWithCtrlZ(g, kStep));
     shellAt = shellTypes("$ bg; kill %1");

@@ -18,13 +18,10 @@ namespace {
 
 constexpr long long kCalmStart = 1704067200;  // 2024-01-01 00:00:00 UTC
 constexpr double kStep = 15;
-constexpr double kOpening = 30;  // the opening alone waits 13.7 s
 constexpr char kCtrlC[] = "\x03";
 constexpr char kCtrlD[] = "\x04";
 
-constexpr char kNamePrompt[] = "Yo homie! Welcome to the Squeezeborough. What's your name? ";
 constexpr int kNamePromptLength = sizeof kNamePrompt - 1;  // 60
-constexpr int kNameRow = 51;                               // of the game's buffer
 
 // A shell session in progress when the game is started from it.
 const std::vector<std::string> kShellRows = {
@@ -45,32 +42,29 @@ std::string shellText() {
 // of the 25 rows 27 to 51 that a classic 80 x 25 console window shows.
 // Rows 28 to 35 are the end of the lemon and the second half of the title
 // (the opening's own drawing), then the briefing as the opening writes it.
-const std::vector<std::string> kNamePromptAt80x24 = {
-    R"(                                        '.      .')",
-    R"(                                          '.\/.')",
-    R"(                                _                                       _)",
-    R"(                               | |__    ___   ___   ___   _   _   ____ | |__)",
-    R"(                               |  _ \  / _ \ | '_) / _ \ | | | | / _  ||  _ \)",
-    R"(                               | (_) )( (_) )| |  ( (_) )| |_| |( (_| || | | |)",
-    R"(                               |____/  \___/ |_|   \___/  \____| \__  ||_| |_|)",
-    R"(                                                                 (___/)",
-    "",
-    "",
-    "                               is finally done loading... :P",
-    "                           Oh by the way, you should know that:",
-    "1 liter of water makes 4 glasses of lemonade, a lemon makes 2 glasses of",
-    "lemonade, and a 1kg bag of sugar makes 20 glasses of lemonade.",
-    "",
-    "That being said, a glass of lemonade contains 250ml of water, half a lemon, and",
-    "50ml sugar.",
-    "",
-    "Also, shopkeeper Quog will gradually lose body parts as you buy things",
-    "because he's so excited someone's actually visiting his shop.",
-    "              P.S. Lemonade cannot cost more than $1.00!!!",
-    "",
-    "",
-    "Yo homie! Welcome to the Squeezeborough. What's your name?",
-};
+std::vector<std::string> namePromptAt80x24() {
+    std::vector<std::string> rows = {
+        R"(                                        '.      .')",
+        R"(                                          '.\/.')",
+        R"(                                _                                       _)",
+        R"(                               | |__    ___   ___   ___   _   _   ____ | |__)",
+        R"(                               |  _ \  / _ \ | '_) / _ \ | | | | / _  ||  _ \)",
+        R"(                               | (_) )( (_) )| |  ( (_) )| |_| |( (_| || | | |)",
+        R"(                               |____/  \___/ |_|   \___/  \____| \__  ||_| |_|)",
+        R"(                                                                 (___/)",
+        "",
+        "",
+    };
+    for (std::string line : briefingLines()) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        rows.push_back(line);
+    }
+    std::string prompt = kNamePrompt;
+    prompt.pop_back();  // the terminal keeps no trailing blank
+    rows.insert(rows.end(), {"", "", prompt});
+    return rows;
+}
+const std::vector<std::string> kNamePromptAt80x24 = namePromptAt80x24();
 
 std::vector<std::string> rows(const PtyGame& g) {
     std::vector<std::string> out;
@@ -150,7 +144,7 @@ TEST_F(Window, At80x24TheOpeningEndsOnTheLastRowAndCtrlZAndCtrlCGiveTheShellItsS
     EXPECT_TRUE(g.screen.onAlternateScreen());
     ASSERT_GT(findGame(g), 0);
 
-    ASSERT_TRUE(shows(0, 23, kNamePrompt, kOpening));
+    ASSERT_TRUE(shows(0, 23, kNamePrompt, kOpeningLimit));
     EXPECT_TRUE(showsExactly(kNamePromptAt80x24, kNamePromptLength, 23));
     EXPECT_TRUE(g.screen.scrollback().empty()) << dumpScrollback(g);
     EXPECT_TRUE(g.screen.onAlternateScreen());
@@ -176,7 +170,7 @@ TEST_F(Window, At80x24TheOpeningEndsOnTheLastRowAndCtrlZAndCtrlCGiveTheShellItsS
     EXPECT_TRUE(showsExactly(halfTyped, kNamePromptLength + 2, 23));
     EXPECT_TRUE(g.screen.onAlternateScreen());
     EXPECT_TRUE(waitUntil(
-        g, [&] { return isGameModes(currentModes(g)); }, kStep));
+        g, [&] { return inGameModes(currentModes(g)); }, kStep));
     EXPECT_EQ(g.screen.fg(kNamePromptLength, 23), 11);
 
     // The name is the half typed before the stop and the rest typed after.
@@ -232,14 +226,14 @@ TEST_F(Window, TooSmallShowsTheNoticeUntilEnlargedAndResizesRepaint) {
 
     // Each loading frame is 42 rows with the loading line in row 38: at
     // 80 x 24 the window shows rows 19 to 42, the cursor in row 42.
-    ASSERT_TRUE(shows(40, 38, "is loading...", kOpening));
+    ASSERT_TRUE(shows(40, 38, "is loading...", kOpeningLimit));
     resizeTerminal(g, 80, 24);
     ASSERT_TRUE(shows(40, 19, "is loading..."));
     EXPECT_EQ(g.screen.fg(40, 19), 15);
     EXPECT_EQ(g.screen.row(23), "");
     resizeTerminal(g, 200, 60);
 
-    ASSERT_TRUE(shows(0, kNameRow, kNamePrompt, kOpening));
+    ASSERT_TRUE(shows(0, kNameRow, kNamePrompt, kOpeningLimit));
     double opening =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - enlarged).count();
     EXPECT_GE(opening, 13.7);
@@ -273,7 +267,7 @@ TEST_F(Window, At80x24ALongNameKeepsTheQuestionAndTheAnswerInView) {
     g.rows = 24;
     g.launcher.arguments = {"--quick"};
     startGame(g, fakeTimeAt(kCalmStart));
-    ASSERT_TRUE(shows(0, 23, kNamePrompt, kOpening));
+    ASSERT_TRUE(shows(0, 23, kNamePrompt, kOpeningLimit));
     std::string name;
     for (int i = 0; i < 255; ++i) name += static_cast<char>('a' + i % 26);
     // What the buffer's row holds, and the 80 columns that end at the cursor.

@@ -9,6 +9,7 @@
 
 #include "console/colors.h"
 #include "console/console.h"
+#include "support/game_text.h"
 #include "support/harness.h"
 
 namespace {
@@ -363,19 +364,7 @@ TEST(OpeningScreens, DoneScreenBriefsInBrightGreenUnderTheTitle) {
     for (int r = 0; r < kTitleRows; ++r) EXPECT_EQ(screen.row(r), first.row(r)) << "row " << r;
     expectInkColor(screen, 0, kTitleRows, 14);
 
-    const std::vector<std::string> briefing = {
-        std::string(31, ' ') + "is finally done loading... :P",
-        std::string(27, ' ') + "Oh by the way, you should know that:",
-        "1 liter of water makes 4 glasses of lemonade, a lemon makes 2 glasses of",
-        "lemonade, and a 1kg bag of sugar makes 20 glasses of lemonade.",
-        "",
-        "That being said, a glass of lemonade contains 250ml of water, half a lemon, and",
-        "50ml sugar.",
-        "",
-        "Also, shopkeeper Quog will gradually lose body parts as you buy things",
-        "because he's so excited someone's actually visiting his shop.",
-        "              P.S. Lemonade cannot cost more than $1.00!!! ",
-    };
+    const std::vector<std::string>& briefing = briefingLines();
     std::vector<std::string> lines = plainLines(s.platform.text, start, s.platform.text.size());
     ASSERT_EQ(lines.size(), kTitleRows + briefing.size());
     EXPECT_EQ(lines[kTitleRows], briefing[0] + std::string(78 - briefing[0].size(), ' '));

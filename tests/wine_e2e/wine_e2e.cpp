@@ -173,20 +173,19 @@ TEST_F(WineTerminal, TwoDayGameShowsTheSameCellsAsLinux) {
         << screenDump(windowsRun);
     EXPECT_FALSE(shownEarly) << "keys typed during the opening were shown";
 
-    const std::string days = "Yo Zed! For how many days would you like to play? ";
-    ASSERT_TRUE(sameAt(13, 53, days, kOpening));
-    EXPECT_TRUE(waitForText(windowsRun, 59, 51, "Zed", 1));
+    const std::string days = daysPrompt("Zed");
+    ASSERT_TRUE(sameAt(kDaysCol, kDaysRow, days, kOpening));
+    EXPECT_TRUE(waitForText(windowsRun, 59, kNameRow, "Zed", 1));
     typeBoth("29");
-    ASSERT_TRUE(sameAt(13 + static_cast<int>(days.size()), 53, "29"));
+    ASSERT_TRUE(sameAt(kDaysCol + static_cast<int>(days.size()), kDaysRow, "29"));
     typeBoth(kBackspace);
-    ASSERT_TRUE(sameAt(13 + static_cast<int>(days.size()), 53, "2 "));
+    ASSERT_TRUE(sameAt(kDaysCol + static_cast<int>(days.size()), kDaysRow, "2 "));
     typeBoth(kEnter);
-    const std::string goal =
-        "  How much dough would you like to be rolling in after 2 day(s), Zed ? $ ";
-    ASSERT_TRUE(sameAt(0, 54, goal));
+    const std::string goal = std::string(kGoalCol, ' ') + goalPrompt("Zed", "2");
+    ASSERT_TRUE(sameAt(0, kGoalRow, goal));
     // Ctrl-U takes back the whole answer.
     typeBoth("77\x15");
-    ASSERT_TRUE(sameAt(static_cast<int>(goal.size()), 54, "  "));
+    ASSERT_TRUE(sameAt(static_cast<int>(goal.size()), kGoalRow, "  "));
     answerBoth("1");
 
     // Day 1: the weather and the prize pass on their own; the shop.

@@ -507,18 +507,3 @@ void TerminalPlatform::sleepMs(int ms) {
         if (woken == 0 || (woken < 0 && errno != EINTR)) break;
     }
 }
-
-void TerminalPlatform::holdScreen(int ms) {
-    // In lines, a short wait (an animation's frame, a count-up's step) is no
-    // moment to write the screen down.
-    if (lines_ && ms >= kLinesHeldMs) draw(Settle::Wait);
-}
-
-long long TerminalPlatform::calendarSeconds() {
-    return static_cast<long long>(std::time(nullptr));
-}
-
-void TerminalPlatform::endProgram(int status) {
-    restore();
-    std::exit(status);
-}

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "backends/shared/ansi.h"
+#include "backends/shared/backend.h"
 #include "buffer/lines.h"
 #include "console/platform.h"
 
-class TerminalPlatform : public Platform {
+class TerminalPlatform : public Backend {
   public:
     // Takes the terminal over: installs the handlers that give it back on
     // Ctrl-C, Ctrl-\, SIGTERM, SIGHUP, SIGPIPE and Ctrl-Z, then saves its
@@ -33,16 +34,13 @@ class TerminalPlatform : public Platform {
     int waitKey() override;
     void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
-    void holdScreen(int ms) override;
-    long long calendarSeconds() override;
-    [[noreturn]] void endProgram(int status) override;
 
   private:
     // Brings the terminal up to date with the console buffer, after
     // taking the terminal back or resizing when a signal asked for it. In
     // lines, a settle that is not shown changes nothing on the terminal.
-    void draw(Settle settle = Settle::Read, bool show = true);
-    void restore();
+    void draw(Settle settle = Settle::Read, bool show = true) override;
+    void restore() override;
     void takeTerminal();
     void readSize();
     void waitForRoom();
@@ -50,7 +48,6 @@ class TerminalPlatform : public Platform {
 
     bool outputTerminal_;
     bool inputTerminal_;
-    bool lines_ = false;  // the screens go out as plain lines
     LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;

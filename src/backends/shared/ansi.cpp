@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "backends/shared/frame.h"
+
 namespace {
 
 // Up to this many cells that already look right, between cells that
@@ -655,34 +657,17 @@ void renderScreen(Screen& s, TerminalView& view, std::string& out) {
             out,
             std::min(view.cols, s.windowCols),
             Cell{U' ', penOf(view.caps, 0)}};
-    if (tooSmallForTheGame(view.cols, view.rows)) {
-        renderNotice(f);
-        return;
-    }
-    // After the window moved every row is looked at whole.
-    const bool everything =
-        !view.valid || view.windowLeft != s.windowLeft || view.windowTop != s.windowTop;
-    if (!view.valid) {
-        startAfresh(f);
-    } else if (everything) {
-        scrollIfItHelps(f);
-    }
-    view.windowLeft = s.windowLeft;
-    view.windowTop = s.windowTop;
-
-    const RowSpan span = rowsToDraw(s, view.rows, everything);
-    for (int r = span.first; r <= span.last; ++r) {
-        const int y = s.windowTop + r;
-        if (everything) {
-            drawRow(f, r, 0, view.cols);
-        } else if (r < s.windowRows && y < Screen::kHeight && rowChanged(s, y)) {
-            const auto row = static_cast<std::size_t>(y);
-            drawRow(f, r, std::clamp(s.changedFrom[row] - s.windowLeft, 0, f.visible),
-                    std::clamp(s.changedTo[row] - s.windowLeft, 0, f.visible));
-        }
-    }
-    screenDrawn(s);
-    moveTo(f, s.cursorX - s.windowLeft, s.cursorY - s.windowTop);
+    // The frame's steps as escape sequences.
+    struct Steps {
+        Frame& f;
+        const int changeMargin = 0;
+        void notice() { renderNotice(f); }
+        void startAfresh() { ::startAfresh(f); }
+        void windowMoved() { scrollIfItHelps(f); }
+        void drawRow(int r, int from, int to) { ::drawRow(f, r, from, to); }
+        void placeCursor(int x, int y) { moveTo(f, x, y); }
+    } steps{f};
+    drawFrame(s, view, steps);
 }
 
 std::string defaultModes(const TermCaps& caps) {

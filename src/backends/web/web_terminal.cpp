@@ -2,9 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "backends/web/xterm_caps.h"
 #include "buffer/screen.h"
 
@@ -40,7 +37,8 @@ void syncHallStorage(bool fromStorage) {
     web_sync_storage(fromStorage ? 1 : 0);
 }
 
-WebPlatform::WebPlatform(bool plainLines) : lines_(plainLines) {
+WebPlatform::WebPlatform(bool plainLines) {
+    lines_ = plainLines;
     view_.caps = xtermJsCaps();
     readSize();
     if (!lines_) send(view_.caps.enterAlternate + view_.caps.wrapOff);
@@ -60,7 +58,7 @@ WebPlatform::~WebPlatform() {
 void WebPlatform::restore() {
     if (restored_) return;
     restored_ = true;
-    draw(Settle::End);
+    draw(Settle::End, true);
     if (lines_) return;
     send(defaultModes(view_.caps) + view_.caps.leaveAlternate);
 }
@@ -142,17 +140,4 @@ void WebPlatform::sleepMs(int ms) {
         if (wait(left > 0 ? static_cast<int>(left + 0.5) : 0, false) == kTimedOut) break;
         if (left <= 0) break;
     }
-}
-
-void WebPlatform::holdScreen(int ms) {
-    if (lines_ && ms >= kLinesHeldMs) draw(Settle::Wait);
-}
-
-long long WebPlatform::calendarSeconds() {
-    return static_cast<long long>(std::time(nullptr));
-}
-
-void WebPlatform::endProgram(int status) {
-    restore();
-    std::exit(status);
 }

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "backends/shared/ansi.h"
+#include "backends/shared/backend.h"
 #include "buffer/lines.h"
 #include "console/platform.h"
 
-class WebPlatform : public Platform {
+class WebPlatform : public Backend {
   public:
     // Takes the page's terminal: the alternate screen, wrap off. In a
     // terminal too small for the game it shows the notice and waits until
@@ -30,22 +31,21 @@ class WebPlatform : public Platform {
     int waitKey() override;
     void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
-    void holdScreen(int ms) override;
-    long long calendarSeconds() override;
-    [[noreturn]] void endProgram(int status) override;
 
-  private:
+  protected:
     // Brings the page's terminal up to date with the console buffer,
     // taking a new size first when the window was resized.
-    void draw(Settle settle = Settle::Read, bool show = true);
+    void draw(Settle settle, bool show) override;
+    void restore() override;
+
+  private:
+    void draw() { draw(Settle::Read, true); }
     void readSize();
     void send(const std::string& bytes);
     // Waits for the page: a key (when keys is set), a resize or Ctrl-C, or
     // ms milliseconds (-1: no limit). Ctrl-C ends the game here.
     int wait(int ms, bool keys);
-    void restore();
 
-    bool lines_ = false;
     bool restored_ = false;
     LineView lineView_;
     TerminalView view_;

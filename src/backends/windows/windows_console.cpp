@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "backends/shared/frame.h"
 #include "buffer/notice.h"
 
 namespace {
@@ -179,57 +180,44 @@ void forgetConsoleView(ConsoleView& view, int cols, int rows) {
 
 void renderConsole(Screen& s, ConsoleView& view, ConsoleFrame& frame) {
     frame.runs.clear();
-    if (view.cols < kMinTerminalCols || view.rows < kMinTerminalRows) {
-        renderNotice(view, frame);
-        return;
-    }
-    // After a window move every cell is looked at; otherwise only the
-    // changed columns of the changed rows.
-    bool everything =
-        !view.valid || view.windowLeft != s.windowLeft || view.windowTop != s.windowTop;
-    if (!view.valid) {
-        view.shown.assign(static_cast<std::size_t>(view.cols * view.rows), kUnknown);
-        view.valid = true;
-        view.notice = false;
-    }
-    view.windowLeft = s.windowLeft;
-    view.windowTop = s.windowTop;
-    const int cols = std::min(view.cols, s.windowCols);
-    const RowSpan span = rowsToDraw(s, view.rows, everything);
-    for (int r = span.first; r <= span.last; ++r) {
-        int y = s.windowTop + r;
-        bool inBuffer = r < s.windowRows && y < Screen::kHeight;
-        std::size_t row = static_cast<std::size_t>(y);
-        if (!everything && (!inBuffer || !rowChanged(s, y))) continue;
-        int from = 0, to = view.cols;
-        if (!everything) {
-            // One more on each side: a wide character changed in one half
-            // changes the other.
-            from = std::clamp(s.changedFrom[row] - s.windowLeft - 1, 0, cols);
-            to = std::clamp(s.changedTo[row] - s.windowLeft + 1, 0, cols);
+    // The frame's steps as runs of console cells.
+    struct Steps {
+        Screen& s;
+        ConsoleView& view;
+        ConsoleFrame& frame;
+        // One more column on each side: a wide character changed in one
+        // half changes the other.
+        const int changeMargin = 1;
+        void notice() { renderNotice(view, frame); }
+        void startAfresh() {
+            view.shown.assign(static_cast<std::size_t>(view.cols * view.rows), kUnknown);
         }
-        CHAR_INFO* shownRow = view.shown.data() + static_cast<std::size_t>(r * view.cols);
-        // Each run of cells that differ becomes one write; cells that the
-        // console already shows are left alone.
-        ConsoleRun* run = nullptr;
-        for (int c = from; c < to; ++c) {
-            CHAR_INFO want = wanted(s, c, r);
-            if (sameCell(shownRow[c], want)) {
-                run = nullptr;
-                continue;
+        void windowMoved() {}  // every cell is looked at; unchanged ones are not written
+        void drawRow(int r, int from, int to) {
+            CHAR_INFO* shownRow = view.shown.data() + static_cast<std::size_t>(r * view.cols);
+            // Each run of cells that differ becomes one write; cells that
+            // the console already shows are left alone.
+            ConsoleRun* run = nullptr;
+            for (int c = from; c < to; ++c) {
+                CHAR_INFO want = wanted(s, c, r);
+                if (sameCell(shownRow[c], want)) {
+                    run = nullptr;
+                    continue;
+                }
+                if (!run) {
+                    frame.runs.push_back(ConsoleRun{c, r, {}});
+                    run = &frame.runs.back();
+                }
+                run->cells.push_back(want);
+                shownRow[c] = want;
             }
-            if (!run) {
-                frame.runs.push_back(ConsoleRun{c, r, {}});
-                run = &frame.runs.back();
-            }
-            run->cells.push_back(want);
-            shownRow[c] = want;
         }
-    }
-    screenDrawn(s);
-    int x = std::clamp(s.cursorX - s.windowLeft, 0, view.cols - 1);
-    int y = std::clamp(s.cursorY - s.windowTop, 0, view.rows - 1);
-    frame.cursor = COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)};
+        void placeCursor(int x, int y) {
+            frame.cursor = COORD{static_cast<SHORT>(std::clamp(x, 0, view.cols - 1)),
+                                 static_cast<SHORT>(std::clamp(y, 0, view.rows - 1))};
+        }
+    } steps{s, view, frame};
+    drawFrame(s, view, steps);
 }
 
 KeyBytes translateKey(const KEY_EVENT_RECORD& key, wchar_t& highSurrogate) {
@@ -369,7 +357,7 @@ void WindowsConsolePlatform::readSize() {
 // window is enlarged, so the player does not miss the start. Keys typed
 // meanwhile are kept for the first prompt; Ctrl-D or Ctrl-Z ends the game.
 void WindowsConsolePlatform::waitForRoom() {
-    while (view_.cols < kMinTerminalCols || view_.rows < kMinTerminalRows) {
+    while (tooSmallForTheGame(view_.cols, view_.rows)) {
         draw();
         if (inputConsole_) {
             takeConsoleInput(INFINITE);
@@ -557,21 +545,6 @@ void WindowsConsolePlatform::sleepMs(int ms) {
         if (takeConsoleInput(static_cast<DWORD>(deadline - now)) && resized_)
             draw(Settle::Wait, !lines_);
     }
-}
-
-void WindowsConsolePlatform::holdScreen(int ms) {
-    // In lines, a short wait (an animation's frame, a count-up's step) is no
-    // moment to write the screen down.
-    if (lines_ && ms >= kLinesHeldMs) draw(Settle::Wait);
-}
-
-long long WindowsConsolePlatform::calendarSeconds() {
-    return static_cast<long long>(std::time(nullptr));
-}
-
-void WindowsConsolePlatform::endProgram(int status) {
-    restore();
-    std::exit(status);
 }
 
 #endif  // _WIN32

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/shared/backend.h"
 #include "buffer/lines.h"
 #include "buffer/screen.h"
 #include "console/platform.h"
@@ -62,7 +63,7 @@ struct KeyBytes {
 // between them.
 KeyBytes translateKey(const KEY_EVENT_RECORD& key, wchar_t& highSurrogate);
 
-class WindowsConsolePlatform : public Platform {
+class WindowsConsolePlatform : public Backend {
   public:
     // Takes the console over: a screen buffer of our own made active (the
     // player's buffer and its scrollback stay untouched), key events
@@ -87,16 +88,13 @@ class WindowsConsolePlatform : public Platform {
     int readByteWithin(int ms) override;
     void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
-    void holdScreen(int ms) override;
-    long long calendarSeconds() override;
-    [[noreturn]] void endProgram(int status) override;
 
   private:
     // Brings the console up to date with the console buffer, after taking
     // the new window size when the player resized it. In lines, a settle
     // that is not shown writes nothing.
-    void draw(Settle settle = Settle::Read, bool show = true);
-    void restore();
+    void draw(Settle settle = Settle::Read, bool show = true) override;
+    void restore() override;
     void readSize();
     void waitForRoom();
     // Takes every event the console input holds, waiting up to ms for the
@@ -117,7 +115,6 @@ class WindowsConsolePlatform : public Platform {
     HANDLE echoConsole_ = INVALID_HANDLE_VALUE;  // the console, when output goes elsewhere
     bool outputConsole_;
     bool inputConsole_;
-    bool lines_ = false;  // the screens go out as plain lines, on the player's own buffer
     LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -36,6 +35,7 @@
 #include "console/platform.h"
 #include "console/startup.h"
 #include "support/process.h"
+#include "support/pty.h"
 #include "support/vt_screen.h"
 #include "support/window_check.h"
 
@@ -76,7 +76,7 @@ constexpr char kCtrlZ = '\x1a';
 constexpr char kCtrlD = '\x04';
 
 // The terminal window, the stand-in shell and the job.
-struct Pty {
+struct ShellJob {
     int master = -1;
     int slave = -1;    // kept open here, to read the modes and the input queue
     int marks = -1;    // bytes the job notes as it goes
@@ -131,23 +131,14 @@ void writeFully(int fd, const void* data, std::size_t size) {
 // Opens a terminal of cols x rows in a shell's usual cooked modes, and
 // starts body as the foreground job of a stand-in shell on it, with the
 // terminal as standard input and output. The job ends when body returns.
-void start(Pty& t, int cols, int rows, const std::function<void()>& body) {
+void start(ShellJob& t, int cols, int rows, const std::function<void()>& body) {
     t.cols = cols;
     t.rows = rows;
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(cols);
-    size.ws_row = static_cast<unsigned short>(rows);
-    ASSERT_EQ(openpty(&t.master, &t.slave, nullptr, nullptr, &size), 0);
-    termios modes{};
-    tcgetattr(t.slave, &modes);
-    modes.c_iflag |= ICRNL | IXON;
-    modes.c_oflag |= OPOST | ONLCR;
-    modes.c_lflag |= ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
-    modes.c_cc[VINTR] = 0x03;
-    modes.c_cc[VSUSP] = kCtrlZ;
-    modes.c_cc[VEOF] = kCtrlD;
-    tcsetattr(t.slave, TCSANOW, &modes);
-    tcgetattr(t.slave, &t.before);
+    Pty pty;
+    ASSERT_TRUE(openShellPty(pty, cols, rows));
+    t.master = pty.master;
+    t.slave = pty.slave;
+    t.before = modesOf(t.slave);
     std::string shellScreen = std::string(kShellLine) + "\n";
     writeFully(t.slave, shellScreen.data(), shellScreen.size());
 
@@ -211,7 +202,7 @@ void start(Pty& t, int cols, int rows, const std::function<void()>& body) {
 
 // Takes in what the terminal (unless `terminal` is false), the job and the
 // shell have to say, waiting at most ms for the first of it.
-void pump(Pty& t, int ms, bool terminal = true) {
+void pump(ShellJob& t, int ms, bool terminal = true) {
     pollfd fds[3] = {
         {terminal ? t.master : -1, POLLIN, 0}, {t.marks, POLLIN, 0}, {t.reports, POLLIN, 0}};
     if (poll(fds, 3, ms) <= 0) return;
@@ -244,7 +235,7 @@ void pump(Pty& t, int ms, bool terminal = true) {
     }
 }
 
-bool waitFor(Pty& t, const std::function<bool()>& pred, double seconds = kPatience,
+bool waitFor(ShellJob& t, const std::function<bool()>& pred, double seconds = kPatience,
              bool readTerminal = true) {
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     while (!pred()) {
@@ -255,14 +246,14 @@ bool waitFor(Pty& t, const std::function<bool()>& pred, double seconds = kPatien
 }
 
 // The same while the terminal reads nothing of what the job writes.
-bool waitWithoutReading(Pty& t, const std::function<bool()>& pred) {
+bool waitWithoutReading(ShellJob& t, const std::function<bool()>& pred) {
     return waitFor(t, pred, kPatience, false);
 }
 
 // Once the job has ended or stopped: waits until everything it wrote has
 // reached the terminal. The shell writes a line of its own after it, which
 // arrives last; it is then taken out again.
-void settle(Pty& t) {
+void settle(ShellJob& t) {
     constexpr char kShellNote[] = "<shell>";
     writeFully(t.slave, kShellNote, sizeof kShellNote - 1);
     ASSERT_TRUE(waitFor(t, [&] {
@@ -273,15 +264,15 @@ void settle(Pty& t) {
     t.output.resize(t.output.size() - (sizeof kShellNote - 1));
 }
 
-void type(Pty& t, std::string_view keys) {
+void type(ShellJob& t, std::string_view keys) {
     writeFully(t.master, keys.data(), keys.size());
 }
 
-void order(Pty& t, char c) {
+void order(ShellJob& t, char c) {
     writeFully(t.orders, &c, 1);
 }
 
-void resize(Pty& t, int cols, int rows) {
+void resize(ShellJob& t, int cols, int rows) {
     t.cols = cols;
     t.rows = rows;
     winsize size{};
@@ -290,7 +281,7 @@ void resize(Pty& t, int cols, int rows) {
     ioctl(t.master, TIOCSWINSZ, &size);
 }
 
-void finish(Pty& t) {
+void finish(ShellJob& t) {
     if (!t.ended && t.job > 0) {
         kill(t.job, SIGKILL);
         kill(t.job, SIGCONT);
@@ -306,7 +297,7 @@ void finish(Pty& t) {
 
 // What a terminal of the current size shows after the bytes from `from`
 // on, having shown nothing before them.
-std::unique_ptr<VtScreen> shownFrom(const Pty& t, std::size_t from) {
+std::unique_ptr<VtScreen> shownFrom(const ShellJob& t, std::size_t from) {
     auto screen = std::make_unique<VtScreen>(t.rows, t.cols);
     screen->enableAlternateScreen();
     screen->feed(std::string_view(t.output).substr(from));
@@ -326,7 +317,7 @@ std::string dump(const VtScreen& screen) {
 
 // Waits until a terminal fed from `from` on shows exactly these rows, the
 // cursor at (col, row).
-::testing::AssertionResult repaintShows(Pty& t, std::size_t from,
+::testing::AssertionResult repaintShows(ShellJob& t, std::size_t from,
                                         const std::vector<std::string>& expected, int col,
                                         int row) {
     auto matches = [&] {
@@ -339,23 +330,11 @@ std::string dump(const VtScreen& screen) {
                                          << dump(*shownFrom(t, from));
 }
 
-bool sameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+termios modesOf(const ShellJob& t) {
+    return ::modesOf(t.slave);
 }
 
-termios modesOf(const Pty& t) {
-    termios m{};
-    tcgetattr(t.slave, &m);
-    return m;
-}
-
-// No line editing, no echo, no output flow control; signals still on.
-bool gameModes(const termios& m) {
-    return (m.c_lflag & (ICANON | ECHO)) == 0 && (m.c_lflag & ISIG) != 0 && (m.c_iflag & IXON) == 0;
-}
-
-int unreadKeys(const Pty& t) {
+int unreadKeys(const ShellJob& t) {
     int n = -1;
     ioctl(t.slave, FIONREAD, &n);
     return n;
@@ -381,7 +360,7 @@ std::vector<std::string> fortyLinesFrom(int top, int height) {
 
 // A job on an 80 x 24 terminal that writes the forty lines, then notes the
 // key it reads.
-void startFortyLines(Pty& t) {
+void startFortyLines(ShellJob& t) {
     start(t, 80, 24, [] {
         TerminalPlatform terminal;
         installPlatform(terminal);
@@ -392,7 +371,7 @@ void startFortyLines(Pty& t) {
 
 // Resizes the terminal, then waits for the repaint that follows to show
 // exactly these rows, the cursor at (col, row).
-::testing::AssertionResult resizeRepaints(Pty& t, int cols, int rows,
+::testing::AssertionResult resizeRepaints(ShellJob& t, int cols, int rows,
                                           const std::vector<std::string>& expected, int col,
                                           int row) {
     std::size_t at = t.output.size();
@@ -403,7 +382,7 @@ void startFortyLines(Pty& t) {
 class TerminalPlatformOnPty : public ::testing::Test {
   protected:
     void TearDown() override { finish(t); }
-    Pty t;
+    ShellJob t;
 };
 
 // --- output reaches the terminal before every wait and read ----------------
@@ -505,7 +484,7 @@ TEST_P(EveryEnding, GivesTheTerminalBackAsItWas) {
     ASSERT_TRUE(waitFor(t, [&] { return t.notes == "R"; }));
     ASSERT_TRUE(repaintShows(t, 0, padded({"Mid-game"}, 24), 8, 0));
     EXPECT_TRUE(shownFrom(t, 0)->onAlternateScreen());
-    EXPECT_TRUE(gameModes(modesOf(t)));
+    EXPECT_TRUE(inGameModes(modesOf(t)));
 
     const std::string typed = "rm -rf lemons\r";
     type(t, typed);
@@ -618,7 +597,7 @@ TEST_F(TerminalPlatformOnPty, CtrlZGivesTheTerminalBackAndContinueRepaintsIt) {
     ASSERT_TRUE(repaintShows(t, continued, game, 17, 1));
     EXPECT_TRUE(shownFrom(t, continued)->onAlternateScreen());
     EXPECT_EQ(shownFrom(t, continued)->fg(0, 0), 11);
-    EXPECT_TRUE(waitFor(t, [&] { return gameModes(modesOf(t)); }));
+    EXPECT_TRUE(waitFor(t, [&] { return inGameModes(modesOf(t)); }));
 
     type(t, "7");
     ASSERT_TRUE(waitFor(t, [&] { return t.ended; }));
@@ -668,7 +647,7 @@ TEST_F(TerminalPlatformOnPty, ResizeRightAfterARepaintIsNotLost) {
 }
 
 // Waits, reading nothing of the terminal, until the job is stuck writing.
-::testing::AssertionResult awaitStuckWriting(Pty& t) {
+::testing::AssertionResult awaitStuckWriting(ShellJob& t) {
     // Seen twice in a row: a write that is merely passing through is not stuck.
     int seen = 0;
     if (waitWithoutReading(t, [&] {
@@ -683,7 +662,7 @@ TEST_F(TerminalPlatformOnPty, ResizeRightAfterARepaintIsNotLost) {
 // its reader reads: 200 rows of 120 cells in alternating colours, then a
 // long sleep. Returns once the job is stuck in the middle of writing it,
 // the test having read nothing.
-::testing::AssertionResult startStuckInADraw(Pty& t) {
+::testing::AssertionResult startStuckInADraw(ShellJob& t) {
     start(t, 120, 200, [] {
         TerminalPlatform terminal;
         installPlatform(terminal);
@@ -733,7 +712,7 @@ TEST_F(TerminalPlatformOnPty, ResizeDuringADrawIsRepaintedBeforeTheSleepEnds) {
 }
 
 // Whether the terminal shows the shell's screen, the game's gone.
-bool showsTheShellsScreen(const Pty& t) {
+bool showsTheShellsScreen(const ShellJob& t) {
     auto screen = shownFrom(t, 0);
     return !screen->onAlternateScreen() && rowsOf(*screen) == padded({kShellLine}, t.rows);
 }
@@ -757,7 +736,7 @@ TEST_F(TerminalPlatformOnPty, CtrlZDuringADrawLeavesTheShellsScreenAlone) {
     kill(t.job, SIGCONT);
     ASSERT_TRUE(repaintShows(t, givenBack, bigDrawAt100x50(), 0, 49)) << "no repaint after SIGCONT";
     EXPECT_TRUE(shownFrom(t, givenBack)->onAlternateScreen());
-    EXPECT_TRUE(waitFor(t, [&] { return gameModes(modesOf(t)); }));
+    EXPECT_TRUE(waitFor(t, [&] { return inGameModes(modesOf(t)); }));
 
     // Nothing of the game went to the shell's screen meanwhile.
     kill(t.job, SIGTERM);
@@ -988,7 +967,7 @@ TEST_F(TerminalPlatformOnPty, TheLinuxConsoleAndNoColorGetWhatTheyCanShow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.term) +
                      (c.noColor ? " NO_COLOR=" + std::string(c.noColor) : ""));
-        Pty pty;
+        ShellJob pty;
         start(pty, 80, 24, [c] {
             setenv("TERM", c.term, 1);
             if (c.noColor) setenv("NO_COLOR", c.noColor, 1);
