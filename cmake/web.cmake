@@ -21,13 +21,26 @@ set(SQUEEZE_FLOOR ${PROJECT_BINARY_DIR}/floor)
 set_target_properties(squeezeborough PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SQUEEZE_PAGE})
 # Asyncify lets a wait or a read hand the browser its event loop and come
 # back where it was; its stack holds the game's frames meanwhile. It must
-# instrument every function that makes an indirect call, since one might
-# lead to a wait: those that never do (the C library's formatting and
-# parsing, the renderer's frame, the hall's sorting) are left out, which
-# makes the WebAssembly smaller. The runtime exits with the game, so the
+# instrument every function that may be on the stack under a wait, and
+# assumes so of every function that makes an indirect call. Those that
+# never are, whatever the path, are left out by name, which makes the
+# WebAssembly a fifth smaller: the C library's formatting and parsing, the
+# renderer's frame, and the C++ library's strings, vectors, allocation,
+# locale, output streams, wide characters, times and money. The keyboard's
+# input stream (basic_istream, basic_streambuf, istreambuf_iterator,
+# num_get) stays: its underflow reads the keys. A pattern must never match
+# a function of the game that waits (the renderer's is "::Frame::", not
+# the opening's showLoadingFrame). The runtime exits with the game, so the
 # hall of fame is printed after it as on a terminal.
-set(SQUEEZE_NEVER_WAITS "'printf_core','vsnprintf','out','pop_arg','*scanf*','*strto*','*__shgetc*'"
-                        "'*HallEntry*','*Frame*'")
+set(SQUEEZE_NEVER_WAITS
+    printf_core vsnprintf out pop_arg *scanf* *strto* *__shgetc* *::Frame::*
+    *wchar_t* *char16_t* *char32_t* *time_get* *time_put* *money_get* *money_put* *moneypunct*
+    *num_put* *numpunct* *collate* std::__2::basic_string* std::__2::to_string*
+    std::__2::vector* *__vector_base* std::__2::allocator* *__libcpp_allocate* operator*new*
+    std::__2::unique_ptr* *__shared_count* *__call_once* std::__2::locale* std::__2::ctype*
+    std::__2::ostreambuf_iterator* std::__2::basic_ostream* std::__2::ios_base::~ios_base*
+    *__double_or_nothing* *__get_up_to_n_digits* *__throw_* std::logic_error*)
+list(TRANSFORM SQUEEZE_NEVER_WAITS REPLACE "(.+)" "'\\1'")
 list(JOIN SQUEEZE_NEVER_WAITS "," SQUEEZE_NEVER_WAITS)
 target_link_options(squeezeborough PRIVATE
   -Oz -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
