@@ -94,9 +94,13 @@ Module.preRun = [].concat(Module.preRun || [], function () {
 
 // The game ends with exit(), which unwinds the WebAssembly stack by
 // throwing ExitStatus; once a wait has resumed the game from the page's
-// event loop nothing above catches it, and it is no error.
+// event loop nothing above catches it (it surfaces as an error or a
+// rejected promise), and it is no error.
 if (typeof window !== 'undefined') {
   window.addEventListener('error', function (event) {
     if (event.error instanceof ExitStatus) event.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    if (event.reason instanceof ExitStatus) event.preventDefault();
   });
 }

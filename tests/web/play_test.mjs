@@ -85,15 +85,15 @@ async function typeKeys(page, keys) {
 
 const server = await serve(pageDir);
 const browser = await launch();
+// A tab whose every error fails the test.
+async function newPage() {
+  const tab = await browser.newPage();
+  tab.on('pageerror', (e) => check(false, `no error on the page: ${e.message}`));
+  return tab;
+}
 try {
   // A whole game.
-  const page = await browser.newPage();
-  // exit() unwinds the game's stack with an ExitStatus that nothing above
-  // it catches once a wait has resumed the game (the page keeps it off the
-  // console); the status itself is checked below.
-  page.on('pageerror', (e) => {
-    if (e.message !== 'ExitStatus') check(false, `no error on the page: ${e.message}`);
-  });
+  const page = await newPage();
   await page.setViewport({ width: 1000, height: 720 });
   await page.goto(`${server.url}?seed=${kSeed}&quick`);
   const first = await waitForScreen(page, (s) => s.text.includes("What's your name?"), kScreenMs,
@@ -148,9 +148,26 @@ try {
         'after a reload the hall of fame still lists the game',
         reloaded.error ? reloaded.error.message : reloaded.text);
 
+  // Ctrl-C quits at once, with the status a shell reports for it, and
+  // gives the terminal back (the main screen).
+  const quit = await newPage();
+  await quit.setViewport({ width: 1000, height: 720 });
+  await quit.goto(`${server.url}?seed=${kSeed}&quick`);
+  await waitForScreen(quit, (s) => s.text.includes("What's your name?"), kScreenMs, 'the name prompt');
+  await quit.keyboard.type('Ad');
+  await quit.keyboard.down('Control');
+  await quit.keyboard.press('c');
+  await quit.keyboard.up('Control');
+  const quitStatus = await quit.waitForFunction(() => window.gameExitStatus, { timeout: kScreenMs })
+    .then((handle) => handle.jsonValue()).catch(() => undefined);
+  const afterQuit = await readScreen(quit);
+  check(quitStatus === 130 && !afterQuit.alternate,
+        'Ctrl-C ends the game with status 130, back on the main screen',
+        `status ${quitStatus}, ${afterQuit.alternate ? 'alternate' : 'main'} screen`);
+
   // A window too narrow: the notice, as on Linux at that size; enlarged,
   // the game starts.
-  const narrow = await browser.newPage();
+  const narrow = await newPage();
   await narrow.setViewport({ width: 560, height: 720 });
   await narrow.goto(`${server.url}?seed=${kSeed}&quick`);
   await narrow.waitForFunction(() => window.term && window.term.buffer.active.getLine(0)
