@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "backends/shared/ansi.h"
+#include "backends/web/xterm_caps.h"
 #include "support/scripted_platform.h"
 #include "support/vt_screen.h"
 #include "support/window_check.h"
@@ -55,7 +56,10 @@ struct Run {
     Run(const char* term, int cols, int rows) {
         const std::string name(term);
         const bool noColor = name.size() > 9 && name.compare(name.size() - 9, 9, "+NO_COLOR") == 0;
-        view.caps = capsOf(noColor ? name.substr(0, name.size() - 9).c_str() : term);
+        // xterm.js has its capabilities built in, not read from terminfo.
+        view.caps = name == "xterm.js"
+                        ? xtermJsCaps()
+                        : capsOf(noColor ? name.substr(0, name.size() - 9).c_str() : term);
         if (noColor) view.caps.colors = 0;
         colors = view.caps.colors;
         resetScreen(s);
@@ -69,6 +73,7 @@ struct Run {
     // lands alone in the cell).
     void newTerminal(int cols, int rows) {
         terminal = std::make_unique<VtScreen>(rows, cols);
+        terminal->setNewlineReturns(view.caps.newlineReturns);
         terminal->feed(view.caps.wrapOff);  // as the platform takes the terminal
         forgetView(view, cols, rows);
     }
