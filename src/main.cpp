@@ -47,13 +47,16 @@ CommandLine showHallOfFame() {
 }
 
 #ifdef __EMSCRIPTEN__
-// On a web page the hall's folder lives in the browser's storage: what
-// another tab stored comes in before the result is added, and the new file
-// goes out at once, so a reload or a closed tab keeps it.
+// On a web page the hall's folder lives in the browser's storage: under
+// the lock that tabs share, what another tab stored comes in before the
+// result is added, and the new file goes out at once, so a reload or a
+// closed tab keeps it.
 void recordAndStore(const GameState& state, GameResult result) {
+    lockHallStorage();
     syncHallStorage(true);
     recordGameResult(state, result);
     syncHallStorage(false);
+    unlockHallStorage();
 }
 #endif
 

@@ -44,6 +44,23 @@ Module.squeeze = (function () {
         if (ms >= 0) timer = setTimeout(function () { waiter.done(0); }, ms);
       });
     },
+    // Resolves once this tab holds the hall's lock (at once without Web
+    // Locks, or outside a secure context, where there are none).
+    lockStorage: function () {
+      return new Promise(function (held) {
+        if (!navigator.locks) return held();
+        navigator.locks.request('squeezeborough-hall-of-fame', function () {
+          return new Promise(function (release) {
+            bridge.releaseStorage = release;
+            held();
+          });
+        });
+      });
+    },
+    unlockStorage: function () {
+      if (bridge.releaseStorage) bridge.releaseStorage();
+      bridge.releaseStorage = null;
+    },
     syncStorage: function (fromStorage) {
       return new Promise(function (resolve) {
         if (!squeezeHallStored) return resolve();

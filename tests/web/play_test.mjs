@@ -20,6 +20,10 @@ const kSeed = 7;
 // its key.
 const kSteps = ['Ada Lovelace\r', '2\r', '25\r', '1\r', '2\r', '1\r', '10\r', ' ',
                 'x\r', '1\r', '2\r', '1\r', '20\r', ' ', 'n\r', ' '];
+// The keys after the last day's sales: the game ends there, and its
+// result goes into the hall of fame.
+const kRecordingStep = 13;
+const kHallLock = 'squeezeborough-hall-of-fame';
 const kScreenMs = 20000;
 const scratch = mkdtempSync(join(tmpdir(), 'squeeze-web-test-'));
 let failures = 0;
@@ -83,6 +87,27 @@ async function typeKeys(page, keys) {
   }
 }
 
+// Another tab of the site holds the hall's lock while the game ends: the
+// game waits for it (its request pending), then goes on once it is let go.
+async function recordWhileAnotherTabHoldsTheHall(page, keys) {
+  const other = await newPage();
+  await other.goto(`${server.url}xterm/xterm.css`);  // any page of the site
+  await other.evaluate((name) => new Promise((held) => {
+    navigator.locks.request(name, () => new Promise((release) => {
+      window.releaseHall = release;
+      held();
+    }));
+  }), kHallLock);
+  await typeKeys(page, keys);
+  const waited = await page.waitForFunction(async (name) => {
+    const locks = await navigator.locks.query();
+    return locks.pending.some((lock) => lock.name === name);
+  }, { timeout: kScreenMs }, kHallLock).then(() => true, () => false);
+  check(waited, 'the game waits to record its result while another tab holds the hall');
+  await other.evaluate(() => window.releaseHall());
+  await other.close();
+}
+
 const server = await serve(pageDir);
 const browser = await launch();
 // A tab whose every error fails the test.
@@ -119,7 +144,8 @@ try {
     check(true, `screen ${i + 1} as on Linux, before the keys ${JSON.stringify(kSteps[i])}`);
     const wrong = colourDifferences(expected, shown);
     check(wrong.length === 0, `screen ${i + 1}: colours as on Linux`, wrong.slice(0, 10).join('\n'));
-    await typeKeys(page, kSteps[i]);
+    if (i === kRecordingStep) await recordWhileAnotherTabHoldsTheHall(page, kSteps[i]);
+    else await typeKeys(page, kSteps[i]);
   }
 
   // The end: the hall of fame on the terminal's own screen, as the Linux
