@@ -20,6 +20,8 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libncurses-dev)
 # valgrind: the instruction count of the benchmark (and its header).
 TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev faketime groff-base dpkg-dev file lintian
                clang libclang-rt-dev valgrind)
+# The benchmark alone: espeak-ng speaks the told game and the plain one.
+BENCH_PACKAGES=(espeak-ng)
 # The Windows build and its tests: the cross-compiler and Wine to run the
 # .exe (the tests call Wine as /usr/lib/wine/wine64, where Debian puts it).
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)

@@ -14,13 +14,13 @@ constexpr std::string_view kUsageTop =
     "Run a lemonade stand in the text terminal. Choose a number of days and a\n"
     "cash goal; then each day meet the weather and an event, buy sugar, lemons\n"
     "and water in Quog's shop, set the price of a glass and watch the sales.\n"
-    "With no option, the game starts as it always plays.\n"
     "\n"
     "  -q, --quick         every wait takes no time (screens and keys unchanged)\n"
     "      --seed=N        the luck starts from N (0 to 4294967295), not the clock:\n"
     "                      the same seed and answers play the same game again\n"
     "      --hall-of-fame  print the 10 best results and exit\n"
     "      --plain         plain lines without escape sequences, as for TERM=dumb\n"
+    "      --screen-reader told in sentences for a screen reader; '?' says the state\n"
     "  -h, --help          display this help and exit\n"
     "      --version       output version information and exit\n"
     "\n";
@@ -52,12 +52,15 @@ constexpr std::string_view kUsageKeys =
 
 constexpr std::string_view kTryHelp = "Try 'squeezeborough --help'.\n";
 
-enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain };
+enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain, ScreenReader };
 
 struct LongOption {
     std::string_view name;
     Option option;
     bool takesValue;
+    // The shortest abbreviation taken: --s was --seed's before
+    // --screen-reader came, and stays so.
+    std::size_t shortest = 1;
 };
 constexpr LongOption kLongOptions[] = {
     {"help", Option::Help, false},
@@ -66,6 +69,7 @@ constexpr LongOption kLongOptions[] = {
     {"seed", Option::Seed, true},
     {"hall-of-fame", Option::HallOfFame, false},
     {"plain", Option::Plain, false},
+    {"screen-reader", Option::ScreenReader, false, 2},
 };
 
 struct ShortOption {
@@ -121,7 +125,7 @@ std::vector<const LongOption*> matchesOf(std::string_view typed) {
     std::vector<const LongOption*> matches;
     for (const LongOption& option : kLongOptions) {
         if (option.name == typed) return {&option};
-        if (!typed.empty() && option.name.substr(0, typed.size()) == typed)
+        if (typed.size() >= option.shortest && option.name.substr(0, typed.size()) == typed)
             matches.push_back(&option);
     }
     return matches;
@@ -205,6 +209,9 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
                     break;
                 case Option::Plain:
                     result.plain = true;
+                    break;
+                case Option::ScreenReader:
+                    result.screenReader = true;
                     break;
                 case Option::Seed:
                     if (!parseSeed(value, result.seed))

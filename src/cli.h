@@ -16,7 +16,8 @@ struct CommandLine {
     bool quick = false;       // every timed wait takes no time
     bool haveSeed = false;    // the generator starts from `seed`, not the clock
     std::uint32_t seed = 0;
-    bool plain = false;       // the screens as plain lines, no escape sequences
+    bool plain = false;         // the screens as plain lines, no escape sequences
+    bool screenReader = false;  // the game told in sentences, not drawn
 };
 
 CommandLine parseCommandLine(int argc, const char* const argv[]);

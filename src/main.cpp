@@ -87,7 +87,9 @@ int main(int argc, char* argv[]) {
     options.gameEnded = recordGameResult;
 #endif
     std::atexit(tellResults);
-    RealPlatform console(command.plain);  // gives the terminal or console back on every way out
+    RealPlatform console(
+        command.plain,
+        command.screenReader);  // gives the terminal or console back on every way out
     playedOnTerminal = console.outputIsTerminal();
     installPlatform(console);
 #ifdef __EMSCRIPTEN__

@@ -44,6 +44,29 @@ TEST(CommandLine, PlainPlaysInLines) {
     EXPECT_NE(parse({"--help"}).out.find("--plain"), std::string::npos);
 }
 
+// --screen-reader tells the game; shortened from --sc on, since --s
+// already stood for --seed; it combines with the other options.
+TEST(CommandLine, ScreenReaderTellsTheGame) {
+    for (const char* arg : {"--screen-reader", "--scr", "--sc"}) {
+        CommandLine c = parse({arg});
+        EXPECT_TRUE(c.play) << arg;
+        EXPECT_TRUE(c.screenReader) << arg;
+        EXPECT_FALSE(c.plain) << arg;
+        EXPECT_EQ(c.err, "") << arg;
+    }
+    EXPECT_FALSE(parse({}).screenReader);
+    CommandLine seeded = parse({"--s", "3", "--screen-reader", "-q"});
+    EXPECT_TRUE(seeded.haveSeed);
+    EXPECT_EQ(seeded.seed, 3u);
+    EXPECT_TRUE(seeded.screenReader);
+    EXPECT_TRUE(seeded.quick);
+    CommandLine valued = parse({"--screen-reader=yes"});
+    EXPECT_EQ(valued.status, 2);
+    EXPECT_EQ(valued.err,
+              "squeezeborough: option '--screen-reader' doesn't allow an argument\n" + kTryHelp);
+    EXPECT_NE(parse({"--help"}).out.find("--screen-reader"), std::string::npos);
+}
+
 TEST(CommandLine, VersionNamesTheGameItsVersionAndLicence) {
     for (const char* arg : {"--version", "--v", "--vers", "--versio"}) {
         CommandLine c = parse({arg});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "buffer/screen.h"
 #include "console/platform.h"
@@ -9,6 +10,7 @@
 namespace {
 Platform* current = nullptr;
 bool onScreen = false;    // output goes to the console buffer, not as text
+bool telling = false;     // --screen-reader: only told lines are written
 bool quickWaits = false;  // --quick: a wait takes no time
 int echoedColumn = 0;     // where the platform's echo stands, when it is used
 }  // namespace
@@ -22,7 +24,8 @@ void setCurrentPlatform(Platform& p) {
 }
 
 void resetConsoleOutput() {
-    onScreen = platform().outputIsTerminal();
+    telling = platform().tellsInLines();
+    onScreen = !telling && platform().outputIsTerminal();
     resetScreen(screen());
     TerminalSize size = platform().terminalSize();
     screenResizeWindow(screen(), size.cols, size.rows);
@@ -30,7 +33,19 @@ void resetConsoleOutput() {
     quickWaits = false;
 }
 
+bool tellingMode() {
+    return telling;
+}
+
+void tell(std::string_view sentence) {
+    if (!telling) return;
+    std::string line(sentence);
+    line += '\n';
+    platform().write(line);
+}
+
 void writeText(std::string_view text) {
+    if (telling) return;  // what is drawn is told instead
     if (onScreen) screenWrite(screen(), text);
     platform().write(text);
 }
@@ -77,6 +92,7 @@ void clearScreen() {
 }
 
 void sleepMs(int ms) {
+    if (telling) return;
     // A wait of no time still shows the screen as it stands, so a quick
     // game draws the very frames a patient one does.
     platform().holdScreen(ms);

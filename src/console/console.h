@@ -20,12 +20,24 @@ int echoColumn();
 // force stay.
 void clearScreen();
 // Blocks for ms milliseconds; takes no time once quick waits are on, but
-// the screen is shown there all the same.
+// the screen is shown there all the same. When the game is told it does
+// not wait at all: every timed wait paces a picture or holds a message
+// before a clear takes it away, and a listener hears each line in turn at
+// the speed of speech.
 void sleepMs(int ms);
 // Quick waits on or off (off in a fresh console layer).
 void setQuickWaits(bool quick);
 // Ends the run with status, the terminal given back.
 [[noreturn]] void endProgram(int status);
+
+// The game told in sentences for a player who listens (--screen-reader):
+// every screen still runs its drawing calls, which then write nothing
+// (text, blanks, clears), and tells beside them what it shows.
+bool tellingMode();
+// One whole line of the told game, its line end added; nothing when the
+// game is drawn. A question is told the same way, as the last line before
+// the cursor.
+void tell(std::string_view sentence);
 
 // The output side of a fresh process, on the current platform: an empty
 // console buffer with the platform's window, waits that take their time.

@@ -166,6 +166,10 @@ void eraseLast(std::string& line, std::vector<Typed>& typed, int& column) {
     typed.pop_back();
     line.resize(line.size() - last.bytes);
     column -= last.cells;
+    // A told game erases nothing: a screen reader would say each
+    // backspace. The character is taken off the answer silently, and the
+    // sentence that confirms the answer says what was taken.
+    if (tellingMode()) return;
     for (int i = 0; i < last.cells; ++i) echoText("\b \b");
 }
 
@@ -394,8 +398,18 @@ void discardLine() {
     keyboard().ignore(80, '\n');
 }
 
+bool askedForState() {
+    if (!tellingMode()) return false;
+    std::istream& in = keyboard();
+    in >> std::ws;  // the end of input is left for the read that follows
+    if (in.peek() != '?') return false;
+    discardLine();
+    return true;
+}
+
 void pauseScreen() {
     writeText("Press any key to continue . . . ");
+    tell("Press any key to continue.");
     // Piped input has no keyboard to wait for.
     if (platform().inputIsTerminal()) takeKeyPress();
     writeText("\n");

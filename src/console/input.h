@@ -40,6 +40,10 @@ std::string readLine();
 // The next run of non-blank characters, at most kMaxLineChars of them
 // (the rest stays for the next read); empty once input has ended.
 std::string readWord();
+// When the game is told: whether the next answer is '?', the player
+// asking to hear the state again; the line is then dropped. Always false
+// when the game is drawn, where '?' is an answer like any other.
+bool askedForState();
 // Clears a bad read and drops the rest of the line, at most 80 characters.
 void discardLine();
 

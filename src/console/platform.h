@@ -23,6 +23,10 @@ class Platform {
     // every wait, read and pause, and at the end.
     virtual void write(std::string_view bytes) = 0;
     virtual bool outputIsTerminal() const = 0;
+    // The game is told, not drawn (--screen-reader): write() then takes
+    // whole lines of plain text for standard output, terminal or not, and
+    // no console buffer is shown.
+    virtual bool tellsInLines() const { return false; }
     // The size of the terminal the window is shown on.
     virtual TerminalSize terminalSize() const = 0;
 

@@ -111,11 +111,13 @@ void drawWin() {
     writePicture(kYouWin, kYouWinColumn);
     writeBlankRows(kWinBlankRows, kWinBlankLength);
     writeText("                  Yay! You win, you business-loving tycoon!       \n\n");
+    tell("You win! Yay! You win, you business-loving tycoon!");
 }
 
 void drawLoss() {
     drawGrave();
     writeText("  You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!\n\n");
+    tell("You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!");
 }
 
 // The goal is dollars in a double; times 100 it needs at most 58
@@ -159,11 +161,16 @@ bool showVerdict(GameState& state) {
     writeText("     Your goal was $" + formatGeneral(state.incomeGoal) + " and you made $ " +
               formatGeneral(static_cast<double>(state.totalCash) / 100.0) + "\n");
     writeText("      Do you want to play again (y/n)? ");
+    tell("Your goal was $" + formatAmount(state.incomeGoal) + " and you made " +
+         formatMoney(state.totalCash) + ".");
+    tell("Do you want to play again? (y or n)");
     std::string answer = upperCased(readWord());
     if (answer == "Y" || answer == "YES") {
         clearScreen();
+        tell("A new game.");
         return true;
     }
+    tell("No more games. Thanks for playing!");
     return false;
 }
 
@@ -174,6 +181,12 @@ void Lose(const GameState& state) {
     writeText("       You are too poor to keep running your stand, lol! \n");
     writeText("  Since you are so unlucky, we will not even let you play again!\n");
     writeText("   If you really want to play again, then rerun the program!!!\n");
+    tell(
+        "You lose, you Gronk-Fizzle, sour offspring of a Lemon!!! You are too poor to keep "
+        "running your stand, lol!");
+    tell(
+        "Since you are so unlucky, we will not even let you play again! If you really want to "
+        "play again, then rerun the program!!!");
     pauseScreen();
     endProgram(0);
 }

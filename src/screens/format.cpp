@@ -78,3 +78,25 @@ std::string formatDollars(std::int64_t cents) {
 std::string formatGeneral(double value) {
     return printed("%g", value);
 }
+
+std::string formatMoney(std::int64_t cents) {
+    const bool negative = cents < 0;
+    const std::uint64_t whole =
+        negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    std::string hundredths = std::to_string(whole % 100);
+    if (hundredths.size() < 2) hundredths.insert(0, 1, '0');
+    return (negative ? "-$" : "$") + std::to_string(whole / 100) + "." + hundredths;
+}
+
+std::string formatCount(double value) {
+    std::string text = formatAmount(value);
+    if (text.find('.') == std::string::npos) return text;  // printf's own: 1e+60 and the like
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    if (text == "-0") text = "0";
+    return text;
+}
+
+std::string quantity(double value, std::string_view one, std::string_view many) {
+    return formatCount(value) + " " + std::string(value == 1.0 ? one : many);
+}

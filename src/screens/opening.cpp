@@ -140,6 +140,17 @@ constexpr LoadingFrame kFrames[] = {
     {1, {{44, "100%", fBRIGHT_GREEN}}, 850},
 };
 
+// The opening as told: the title once, then the
+// briefing, a fact a line. The full-screen request and the loading have
+// nothing to say to a listener and are left out, and the highest price is
+// said where it matters, with the price question.
+constexpr std::string_view kToldOpening[] = {
+    "Squeezeborough, a product of Quog.",
+    "A lemon makes 2 glasses of lemonade, a liter of water 4, and a 1 kg bag of sugar 20.",
+    "Shopkeeper Quog will gradually lose body parts as you buy things, because he's so "
+    "excited someone's actually visiting his shop.",
+};
+
 // Written as they stand, under the two centred done lines.
 constexpr std::string_view kBriefing[] = {
     "1 liter of water makes 4 glasses of lemonade, a lemon makes 2 glasses of",
@@ -218,4 +229,5 @@ void showOpeningScreens() {
         briefing += '\n';
     }
     writeText(briefing);
+    for (std::string_view line : kToldOpening) tell(line);
 }

@@ -8,6 +8,7 @@
 #include "console/input.h"
 #include "rules/sales.h"
 #include "screens/format.h"
+#include "screens/report.h"
 
 namespace {
 
@@ -50,6 +51,12 @@ struct GoodPrompt {
     int boughtPromptBlanks;       // (4,18) and (4,19)
     int boughtAnswerBlanks;       // (16,20)
     int boughtGreetingBlanks[4];  // (43,18) to (43,21)
+    // Told: the question, the good one and many, and what its price is for.
+    const char* question;
+    const char* one;
+    const char* many;
+    const char* per;
+    const char* none;  // the good, when none is bought
 };
 
 constexpr int kRefusalClearBlanks[4] = {26, 26, 27, 27};  // (43,18) to (43,21)
@@ -70,6 +77,11 @@ const GoodPrompt kSugar = {
     26,
     8,
     {27, 27, 28, 28},
+    "How many 1 kg bags of sugar?",
+    "bag of sugar",
+    "bags of sugar",
+    "a bag",
+    "sugar",
 };
 
 const GoodPrompt kLemons = {
@@ -88,6 +100,11 @@ const GoodPrompt kLemons = {
     26,
     8,
     {27, 27, 28, 29},
+    "How many lemons?",
+    "lemon",
+    "lemons",
+    "each",
+    "lemons",
 };
 
 // The water prompt's lines and answer stay up until the sales screen.
@@ -107,6 +124,11 @@ const GoodPrompt kWater = {
     0,
     0,
     {0, 0, 0, 0},
+    "How many liters of water?",
+    "liter of water",
+    "liters of water",
+    "a liter",
+    "water",
 };
 
 const GoodPrompt& promptFor(Good good) {
@@ -151,10 +173,17 @@ void askPurchase(GameState& state, Good good) {
         writeAt(kPromptCol, kPromptRow + 1, p.ask[1]);
         setCoord(kAnswerCol, kAnswerRow);
         setForegroundColor(fBRIGHT_TEAL);
+        const std::int64_t cost = state.*p.cost;
+        // The cash was said just before, with the money the day brought or
+        // the last purchase; the range says what it buys.
+        tell(std::string(p.question) + " (0 to " + std::to_string(state.totalCash / cost) + ", " +
+             formatMoney(cost) + " " + p.per + ")");
+        if (sayStateIfAsked(state)) continue;
 
         if (!readInt(amount)) {
             setForegroundColor(fBRIGHT_RED);
             writeAt(kMessageCol, kMessageRow, "Please enter a NUMBER.");
+            tell("Please enter a NUMBER.");
             discardLine();
             sleepMs(kFailedReadWait);
             blank(kMessageCol, kMessageRow, p.failedReadBlanks[0]);
@@ -167,6 +196,7 @@ void askPurchase(GameState& state, Good good) {
             setForegroundColor(fBRIGHT_RED);
             writeAt(kMessageCol, kMessageRow, p.negative[0]);
             writeAt(kMessageCol, kMessageRow + 1, p.negative[1]);
+            tell(std::string(p.negative[0]) + " " + p.negative[1]);
             blank(kAnswerCol, kAnswerRow, p.negativeAnswerBlanks);
             discardLine();
             sleepMs(kFailedReadWait);
@@ -184,6 +214,8 @@ void askPurchase(GameState& state, Good good) {
             setForegroundColor(fBRIGHT_RED);
             writeAt(kRefusalCol, kRefusalRow, "You cannot afford " + std::to_string(amount));
             writeAt(kRefusalCol, kRefusalRow + 1, p.refusal);
+            tell("You cannot afford " + std::to_string(amount) + " " + p.refusal + " They cost " +
+                 formatMoney(state.totalCost) + "; you have " + formatMoney(state.totalCash) + ".");
             blank(kAnswerCol, kAnswerRow, p.refusedAnswerBlanks);
             continue;
         }
@@ -200,6 +232,10 @@ void askPurchase(GameState& state, Good good) {
         blank(kAnswerCol, kAnswerRow, p.boughtAnswerBlanks);
         for (int row = 0; row < 4; ++row)
             blank(kRefusalCol, kRefusalRow + row, p.boughtGreetingBlanks[row]);
+        const std::string bought =
+            amount == 0 ? std::string("no ") + p.none
+                        : quantity(amount, p.one, p.many) + " for " + formatMoney(state.totalCost);
+        tell("Bought " + bought + ". Cash " + formatMoney(state.totalCash) + ".");
         return;
     }
 }
@@ -209,6 +245,7 @@ void checkStock(GameState& state) {
     setForegroundColor(fYELLOW);
     blank(kGlassesCol, kGlassesRow, kGlassesWidth);
     writeAt(kGlassesCol, kGlassesRow, std::to_string(state.maxGlasses));
+    tell("Enough for " + quantity(static_cast<double>(state.maxGlasses), "glass", "glasses") + ".");
 }
 
 void askPrice(GameState& state) {
@@ -231,6 +268,9 @@ void askPrice(GameState& state) {
         writeAt(kPriceCol, 1, "worthless lemonade worth ");
         writeAt(kPriceCol, 2, "in cents?");
         setCoord(kPriceCol, kPriceAnswerRow);
+        tell("Price of a glass, in cents (" + std::to_string(kLowestPrice) + " to " +
+             std::to_string(kHighestPrice) + ")?");
+        if (sayStateIfAsked(state)) continue;
 
         const PriceFault* fault = nullptr;
         if (!readInt(state.price))
@@ -239,11 +279,15 @@ void askPrice(GameState& state) {
             fault = &kTooLow;
         else if (state.price > kHighestPrice)
             fault = &kTooHigh;
-        if (!fault) return;
+        if (!fault) {
+            tell("Price: " + quantity(state.price, "cent", "cents") + ".");
+            return;
+        }
 
         setForegroundColor(fBRIGHT_RED);
         writeAt(kPriceCol, kPriceMessageRow, "Lemonade cannot cost");
         writeAt(kPriceCol, kPriceMessageRow + 1, fault->second);
+        tell(std::string("Lemonade cannot cost ") + fault->second);
         discardLine();
         sleepMs(kFailedReadWait);
         blank(kPriceCol, kPriceAnswerRow, 10);

@@ -4,6 +4,7 @@
 
 #include "console/colors.h"
 #include "console/console.h"
+#include "console/input.h"
 #include "rules/sales.h"
 #include "screens/format.h"
 
@@ -69,7 +70,58 @@ void padTo(std::string& line, int col) {
     if (static_cast<int>(line.size()) < col) line.append(col - line.size(), ' ');
 }
 
+// Told, each warning is one line: the joke, then what it means for the price.
+void tellWarning(const std::string& joke, const char* meaning) {
+    tell("Market news: " + joke + " " + meaning);
+}
+
 }  // namespace
+
+std::string toldStock(const GameState& state) {
+    const auto glasses =
+        static_cast<double>(getMaxSales(state.numLemons, state.numWater, state.numSugar));
+    // Only the goods there are: an empty stock is one short word.
+    std::string goods;
+    const auto add = [&goods](double count, const char* one, const char* many) {
+        if (count == 0) return;
+        if (!goods.empty()) goods += ", ";
+        goods += quantity(count, one, many);
+    };
+    add(state.numLemons, "lemon", "lemons");
+    add(state.numWater, "liter of water", "liters of water");
+    add(state.numSugar, "bag of sugar", "bags of sugar");
+    if (goods.empty()) return "Stock: none.";
+    return "Stock: " + goods + ", enough for " + quantity(glasses, "glass", "glasses") + ".";
+}
+
+std::string toldPrices(const GameState& state) {
+    return "prices: sugar " + formatMoney(state.costSugar) + " a bag, lemons " +
+           formatMoney(state.costLemons) + " each, water " + formatMoney(state.costWater) +
+           " a liter.";
+}
+
+void tellState(const GameState& state) {
+    if (state.maxDays == 0) {
+        tell("No game yet: first the number of days, then your goal.");
+        return;
+    }
+    if (state.day == 0) {
+        tell("A game of " + quantity(state.maxDays, "day", "days") + "; no goal yet.");
+        return;
+    }
+    tell("Day " + std::to_string(state.day) + " of " + std::to_string(state.maxDays) + ".");
+    tell(toldStock(state));
+    tell("Cash " + formatMoney(state.totalCash) + ".");
+    tell("Today's " + toldPrices(state));
+    tell("Your goal is $" + formatAmount(state.incomeGoal) + " after " +
+         quantity(state.maxDays, "day", "days") + ".");
+}
+
+bool sayStateIfAsked(const GameState& state) {
+    if (!askedForState()) return false;
+    tellState(state);
+    return true;
+}
 
 void showDayReport(const GameState& state) {
     writeIn(fBRIGHT_WHITE, std::string(kDayDashes) + " DAY " + std::to_string(state.day) + " / " +
@@ -87,6 +139,9 @@ void showDayReport(const GameState& state) {
     writeIn(fYELLOW,
             std::to_string(getMaxSales(state.numLemons, state.numWater, state.numSugar)) + "\n");
     writeIn(fBRIGHT_GREEN, std::string(kReportRule) + "\n");
+    // The day itself was told with its weather, and the cash with the
+    // event's money, just before.
+    tell(toldStock(state));
 }
 
 void showShopPanel(GameState& state) {
@@ -113,6 +168,9 @@ void showShopPanel(GameState& state) {
         counter += line + "\n";
     }
     writeIn(fBRIGHT_WHITE, counter);
+    // Quog's greeting stands beside his picture; told, he is named with
+    // his prices.
+    tell("Quog's " + toldPrices(state));
     showMarketWarnings(state);
 }
 
@@ -128,11 +186,13 @@ void showMarketWarnings(GameState& state) {
     if (state.costLemons <= kCheapLemons) {
         writeAt(state.x, state.y, "Lemons banned in NK!!!");
         writeAt(state.x, state.y + 1, "Lemons are cheap!");
+        tellWarning("Lemons banned in NK!!!", "Lemons are cheap!");
         state.y += 2;
     } else if (state.costLemons > kDearLemons) {
         writeAt(state.x, state.y, "Aliens are abducting");
         writeAt(state.x, state.y + 1, "lemon farmers!");
         writeAt(state.x, state.y + 2, "Lemons are expensive!");
+        tellWarning("Aliens are abducting lemon farmers!", "Lemons are expensive!");
         state.y += 3;
     }
 
@@ -141,18 +201,22 @@ void showMarketWarnings(GameState& state) {
     if (state.costWater <= kCheapWater) {
         writeAt(state.x, state.y + 2, "Drug water is trending now!!!");
         writeAt(state.x, state.y + 3, "Regular water is cheap!");
+        tellWarning("Drug water is trending now!!!", "Regular water is cheap!");
         state.y += 4;
     } else if (state.costWater > kDearWater) {
         writeAt(state.x, state.y + 2, "Drug Water hitmen raid rivers!");
         writeAt(state.x, state.y + 3, "Water is expensive!");
+        tellWarning("Drug Water hitmen raid rivers!", "Water is expensive!");
         state.y += 4;
     }
 
     if (state.costSugar <= kCheapSugar) {
         writeAt(state.x, state.y + 3, "Kids eat snow instead of sugar!");
         writeAt(state.x, state.y + 4, "Actual sugar is cheap!");
+        tellWarning("Kids eat snow instead of sugar!", "Actual sugar is cheap!");
     } else if (state.costSugar > kDearSugar) {
         writeAt(state.x, state.y + 3, "Scientists try to make girls!");
         writeAt(state.x, state.y + 4, "Sugar is now expensive!");
+        tellWarning("Scientists try to make girls!", "Sugar is now expensive!");
     }
 }

@@ -77,6 +77,9 @@ void drawStand() {
 // Every value from 0 up to the day's sales, one at a time in one place;
 // each covers the digits of the one before, since the values only grow.
 void countUpSales(std::int64_t numSales) {
+    // A count-up is a picture; told, the day's one line says the sales, and
+    // a listener is not kept waiting for a loop that shows nothing.
+    if (tellingMode()) return;
     setForegroundColor(fBRIGHT_TEAL);
     std::int64_t i = 0;
     do {
@@ -110,6 +113,11 @@ void showSalesScreen(GameState& state) {
     setCoord(kValueCol, kIncomeRow);
     setForegroundColor(fBRIGHT_TEAL);
     writeText("$" + formatGeneral(static_cast<double>(state.income) / 100) + "\n\n");
+    // Told, the day ends in one line: the stand and the count-up say nothing
+    // that this does not.
+    tell("Sold " + quantity(static_cast<double>(state.numSales), "glass", "glasses") + " at " +
+         quantity(state.price, "cent", "cents") + " for " + formatMoney(state.income) + ". Cash " +
+         formatMoney(state.totalCash) + ".");
 
     setForegroundColor(fYELLOW);
     pauseScreen();

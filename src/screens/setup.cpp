@@ -5,6 +5,8 @@
 #include "console/colors.h"
 #include "console/console.h"
 #include "console/input.h"
+#include "screens/format.h"
+#include "screens/report.h"
 
 namespace {
 
@@ -17,10 +19,12 @@ const char* const kNoMoneyGoal = "You cannot roll in a pile of no money, lol!";
 constexpr int kErrorWaitMs = 2000;
 
 // The shared tail of every error: the message in red, the colour set back,
-// the bad line dropped, a moment to read it, and a clean screen.
-void showError(const std::string& message) {
+// the bad line dropped, a moment to read it, and a clean screen. Told, the
+// message is said as it stands, without the blanks that place it.
+void showError(const std::string& message, const char* told) {
     setForegroundColor(fBRIGHT_RED);
     writeText(message);
+    tell(told);
     setForegroundColor(fYELLOW);
     discardLine();
     sleepMs(kErrorWaitMs);
@@ -29,39 +33,52 @@ void showError(const std::string& message) {
 
 }  // namespace
 
-int inputInteger(const std::string& message) {
+int inputInteger(const GameState& state, const std::string& message, const std::string& question) {
     for (;;) {
         writeText(message);
+        tell(question);
+        if (sayStateIfAsked(state)) continue;
         int number = 0;
         if (readInt(number) && number > 0) return number;
         // The Enter key already moved to the line below the answer.
-        showError(std::string(22, ' ') + kBadNumber);
+        showError(std::string(22, ' ') + kBadNumber, kBadNumber);
     }
 }
 
 void askName(GameState& state) {
     setForegroundColor(fBRIGHT_TEAL);
     writeText(std::string(10, ' ') + "\n\n" + kNamePrompt);
+    tell("Yo homie! Welcome to the Squeezeborough.");
+    tell("What's your name?");
     state.name = readLine();
     setForegroundColor(fYELLOW);
 }
 
 // No colour is set here: a later game asks in whatever colour its last
-// screen left.
+// screen left. Told, the question greets the player by name, which is
+// what confirms the name.
 void askDays(GameState& state) {
-    state.maxDays = inputInteger("\n" + std::string(13, ' ') + "Yo " + state.name +
-                                 "! For how many days would you like to play? ");
+    state.maxDays = inputInteger(
+        state,
+        "\n" + std::string(13, ' ') + "Yo " + state.name +
+            "! For how many days would you like to play? ",
+        "Yo " + state.name + "! For how many days would you like to play? (1 or more)");
+    tell("You will play " + quantity(state.maxDays, "day", "days") + ".");
 }
 
 void askGoal(GameState& state) {
     for (;;) {
         writeText("  How much dough would you like to be rolling in after " +
                   std::to_string(state.maxDays) + " day(s), " + state.name + " ? $ ");
+        tell("How much dough would you like to be rolling in after " +
+             quantity(state.maxDays, "day", "days") + ", in dollars (more than 0)?");
+        if (sayStateIfAsked(state)) continue;
         if (!readDouble(state.incomeGoal)) {
-            showError("\n" + std::string(21, ' ') + kLetterGoal);
+            showError("\n" + std::string(21, ' ') + kLetterGoal, kLetterGoal);
         } else if (state.incomeGoal <= 0) {
-            showError("\n" + std::string(19, ' ') + kNoMoneyGoal);
+            showError("\n" + std::string(19, ' ') + kNoMoneyGoal, kNoMoneyGoal);
         } else {
+            tell("Your goal is $" + formatAmount(state.incomeGoal) + ".");
             return;  // whatever follows the number stays for the next read
         }
     }

@@ -5,8 +5,9 @@
 
 #include "rules/state.h"
 
-// Writes message and repeats until a whole number above 0 is typed.
-int inputInteger(const std::string& message);
+// Writes message (told: question) and repeats until a whole number above 0
+// is typed; told, '?' says the state of the game first.
+int inputInteger(const GameState& state, const std::string& message, const std::string& question);
 void askName(GameState& state);
 void askDays(GameState& state);
 void askGoal(GameState& state);

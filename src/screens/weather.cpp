@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "rules/weather.h"
 #include "screens/ending.h"
+#include "screens/format.h"
 
 namespace {
 
@@ -48,6 +49,42 @@ constexpr std::string_view kConsolationMessage[] = {
     " LOL! Your stand isn't good enough for an award,  ",
     "but hey, at least you weren't burgled, right? lol ",
     "Anyway, here's a dollar so you don't go broke XD  "};
+
+// Told, each picture is one short line with what it does to the day, then
+// its joke as a sentence, less what the short line said already and the
+// faces made of letters (XD, :/), which a reader spells out. Sales are those of a cloudy day times
+// the weather's factor.
+struct ToldWeather {
+    const char* picture;
+    const char* joke;
+};
+constexpr ToldWeather kToldSunny = {"Sunny: a fifth more sales.",
+                                    "It's a known fact that lemonade tastes better in sun!"};
+constexpr ToldWeather kToldCloudy = {"Cloudy: the usual sales.",
+                                     "Lemonade doesn't taste as good, but it's still great!"};
+constexpr ToldWeather kToldHeatwave = {"A heatwave: half as many sales again.",
+                                       "Lemonade sales are on (bad pun alert) fire!!!"};
+constexpr ToldWeather kToldSnow = {
+    "Snow: only a fifth of the usual sales.",
+    "Yay! It's finally snowing! But studies show that lemonade tastes bad in snow... Oh well..."};
+constexpr ToldWeather kToldMeteor = {
+    "A meteor: the usual sales, but a repair to pay.",
+    "Oh dear... It seems like a meteor has crashed into your stand! It will cost $20 to repair "
+    "it."};
+constexpr const char* kToldRain = "Rain: only half the usual sales.";
+constexpr const char* kToldBurglary =
+    "Alas! It seems that you have been burgled by some burglars! They stole $5 from you!";
+constexpr const char* kToldPrize =
+    "YIPPEE! You won the prize for the best squeezeborough! The LTG (Lemonade Tasting Group) "
+    "has given you $10 (lol), in bags of dimes.";
+constexpr const char* kToldConsolation =
+    "LOL! Your stand isn't good enough for an award, but at least you weren't burgled! "
+    "Here's a dollar so you don't go broke.";
+
+void tellWeather(const ToldWeather& told) {
+    tell(told.picture);
+    tell(told.joke);
+}
 
 // The raspberry's face rows come first; the rows after them are the tongue.
 constexpr std::size_t kRaspberryFaceRows = 12;
@@ -283,10 +320,21 @@ void holdAndClear() {
 }
 
 // The bill is paid only from a larger sum, so at least a cent is left;
-// otherwise the stand is bankrupt and the program ends here.
-void payOrLose(GameState& state, std::int64_t bill) {
-    if (state.totalCash <= bill) Lose(state);
+// otherwise the stand is bankrupt and the program ends here. Told, what
+// was paid and the cash left (paid says how: "A burglar took").
+void payOrLose(GameState& state, std::int64_t bill, const std::string& paid) {
+    if (state.totalCash <= bill) {
+        tell(paid + " " + formatMoney(bill) + ", and your cash of " + formatMoney(state.totalCash) +
+             " cannot pay it.");
+        Lose(state);
+    }
     state.totalCash -= bill;
+    tell(paid + " " + formatMoney(bill) + ". Cash " + formatMoney(state.totalCash) + ".");
+}
+
+void receive(GameState& state, std::int64_t money) {
+    state.totalCash += money;
+    tell("You get " + formatMoney(money) + ". Cash " + formatMoney(state.totalCash) + ".");
 }
 
 void showRain(const GameState& state) {
@@ -297,6 +345,9 @@ void showRain(const GameState& state) {
     second += state.name;
     second += kRainAfterName;
     writeRow(second, 0);
+    tell(kToldRain);
+    tell("Rain, rain, go away. Come back another day. Little " + state.name +
+         " wants to sell lemonade.");
 }
 
 // The meteor's rows alternate red and white, starting red; the blank row
@@ -340,20 +391,25 @@ void showConsolation() {
 
 void showWeatherScreen(GameState& state) {
     const WeatherBand band = weatherBand(state.weather);
+    // The day opens here, where a listener starts to hear it.
+    tell("Day " + std::to_string(state.day) + " of " + std::to_string(state.maxDays) + ".");
     switch (band) {
         case WeatherBand::Sunny:
             writePicture(kSunny, fYELLOW);
             writeRow("", widthOf(kSunny));
             writeMessage(kSunnyMessage, fYELLOW);
+            tellWeather(kToldSunny);
             break;
         case WeatherBand::Cloudy:
             writePicture(kCloudy, fBRIGHT_WHITE);
             writeRow("", widthOf(kCloudy));
             writeMessage(kCloudyMessage, fBRIGHT_WHITE);
+            tellWeather(kToldCloudy);
             break;
         case WeatherBand::Heatwave:
             writePicture(kHeatwave, fBRIGHT_RED);
             writeMessage(kHeatwaveMessage, fBRIGHT_RED);
+            tellWeather(kToldHeatwave);
             break;
         case WeatherBand::Rain:
             showRain(state);
@@ -361,13 +417,15 @@ void showWeatherScreen(GameState& state) {
         case WeatherBand::Snow:
             writePicture(kSnow, fBRIGHT_WHITE);
             writeMessage(kSnowMessage, fBRIGHT_WHITE);
+            tellWeather(kToldSnow);
             break;
         case WeatherBand::Meteor:
             showMeteor();
+            tellWeather(kToldMeteor);
             break;
     }
     holdAndClear();
-    if (band == WeatherBand::Meteor) payOrLose(state, kMeteorRepair);
+    if (band == WeatherBand::Meteor) payOrLose(state, kMeteorRepair, "The repair cost");
 }
 
 void showEventScreen(GameState& state) {
@@ -377,24 +435,27 @@ void showEventScreen(GameState& state) {
             writePicture(kBurglar, fWHITE);
             writeRow("", widthOf(kBurglar));
             writeMessage(kBurglaryMessage, fBRIGHT_WHITE);
+            tell(kToldBurglary);
             break;
         case DayEvent::Prize:
             showPrize();
+            tell(kToldPrize);
             break;
         case DayEvent::Consolation:
             showConsolation();
+            tell(kToldConsolation);
             break;
     }
     holdAndClear();
     switch (event) {
         case DayEvent::Burglary:
-            payOrLose(state, kBurglaryLoss);
+            payOrLose(state, kBurglaryLoss, "A burglar took");
             break;
         case DayEvent::Prize:
-            state.totalCash += kPrizeMoney;
+            receive(state, kPrizeMoney);
             break;
         case DayEvent::Consolation:
-            state.totalCash += kConsolationMoney;
+            receive(state, kConsolationMoney);
             break;
     }
 }

@@ -26,6 +26,7 @@ class FuzzPlatform : public ScriptedPlatform {
           left_(budget),
           keepOutput_(keepOutput) {
         keepText = keepOutput;
+        told = game.told;
     }
 
     void sleepMs(int ms) override {
@@ -82,6 +83,7 @@ FuzzGame decodeFuzzInput(const std::uint8_t* data, std::size_t size) {
     FuzzGame game;
     game.inputTerminal = (header[0] & 1) != 0;
     game.outputTerminal = (header[0] & 2) != 0;
+    game.told = (header[0] & 4) != 0;
     game.clock = static_cast<long long>(header[1]) | static_cast<long long>(header[2]) << 8 |
                  static_cast<long long>(header[3]) << 16 | static_cast<long long>(header[4]) << 24;
     game.size = sizeOf(header[5], header[6]);
@@ -104,7 +106,8 @@ FuzzGame decodeFuzzInput(const std::uint8_t* data, std::size_t size) {
 
 std::string encodeFuzzInput(const FuzzGame& game) {
     std::string bytes(kHeaderBytes, '\0');
-    bytes[0] = static_cast<char>((game.inputTerminal ? 1 : 0) | (game.outputTerminal ? 2 : 0));
+    bytes[0] = static_cast<char>((game.inputTerminal ? 1 : 0) | (game.outputTerminal ? 2 : 0) |
+                                 (game.told ? 4 : 0));
     for (int i = 0; i < 4; ++i)
         bytes[1 + i] =
             static_cast<char>((static_cast<unsigned long long>(game.clock) >> (8 * i)) & 0xff);

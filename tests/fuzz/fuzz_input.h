@@ -2,7 +2,8 @@
 //
 // Layout of an input:
 //   byte 0      flags: bit 0, standard input is a terminal; bit 1, standard
-//               output is one (other bits are ignored)
+//               output is one; bit 2, the game is told for a screen reader
+//               (--screen-reader); other bits are ignored
 //   bytes 1-4   the clock in whole seconds, little-endian (it seeds the
 //               generator)
 //   byte 5      the terminal's columns, byte 6 its rows, 1 to 255 each; 0
@@ -33,6 +34,7 @@ struct FuzzResize {
 struct FuzzGame {
     bool inputTerminal = false;
     bool outputTerminal = false;
+    bool told = false;
     long long clock = 0;
     TerminalSize size{200, 60};
     std::string keys;

@@ -7,7 +7,8 @@ resizes. Run it by hand from anywhere after changing a seed:
 
 An input is laid out as tests/fuzz/fuzz_input.h says:
 
-    byte 0      flags: 1 standard input is a terminal, 2 standard output is one
+    byte 0      flags: 1 standard input is a terminal, 2 standard output is one,
+                4 the game is told for a screen reader (--screen-reader)
     bytes 1-4   the clock in whole seconds, little-endian: the game's seed
     bytes 5, 6  the terminal's columns and rows; 0 stands for 200 and 60
     then        the keys; 0xFF, columns, rows is a resize; 0xFF 0xFF the key 0xFF
@@ -136,6 +137,12 @@ SEEDS = {
     # them than the buffer has rows, so that it scrolls; then one day.
     "buffer_scrolls": header(3, 1700000001, 80, 24) + answers("Tester") + ENTER * 310
     + answers("1", "50", "1", "6", "3", "30") + b"k" + answers("n") + b"k",
+    # The game told for a screen reader: '?' at every number question, and
+    # the wrong answers of two_days_bad_entries_replay, a Backspace among them.
+    "told_two_days": header(7, 1700000001)
+    + answers("Tester", "?", "abc", "2", "?", "x", "50", "?", "q", "-1", "99999", "1", "6", "3",
+              "?", "0", "101", "30")
+    + b"k" + answers("0", "12\x7f\x7f0", "0", "1\x1b[A0") + b"k" + answers("n") + b"k",
     "long_game_80x24": long_game_80x24(),
     "long_piped_game": long_piped_game(),
     "thirty_day_game": thirty_day_game(),

@@ -191,6 +191,22 @@ TEST(FuzzCorpus, EverySeedIsAWholeGame) {
           {"that much!!!", 1},
           {"DAY 2 / 2", kAny},
           {"DAY 1 / 1", kAny}}},
+        // Told: each '?' says the state, each wrong answer is a sentence.
+        {"told_two_days",
+         0,
+         {{"No game yet: first the number of days, then your goal.", 1},
+          {"A game of 2 days; no goal yet.", 1},
+          {"Today's prices:", 2},
+          {"Please enter a valid number!", 1},
+          {"You cannot roll in a letter, lol!", 1},
+          {"Please enter a NUMBER.", 1},
+          {"You cannot buy a negative amount of sugar!", 1},
+          {"You cannot afford 99999", 1},
+          {"Lemonade cannot cost that little, fool!", 1},
+          {"Lemonade cannot cost that much!!!", 1},
+          {"Day 2 of 2.", 1},
+          {"DAY 1", kNone},
+          {"Do you want to play again? (y or n)", 1}}},
         // A day at 80 x 24 after more empty lines than the buffer has rows.
         {"buffer_scrolls", 0, {{"DAY 1 / 1", kAny}, {"Do you want to play again (y/n)? ", 1}}},
         // Seven days, each with a letter, a negative amount and 99999 at

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -83,6 +84,34 @@ TEST(Format, General) {
     EXPECT_EQ(formatGeneral(10), "10");
     EXPECT_EQ(formatGeneral(0.1), "0.1");
     EXPECT_EQ(formatGeneral(1234567), "1.23457e+06");
+}
+
+// The told game's money: dollars and cents, whatever the sum.
+TEST(Format, MoneyAsSaid) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "$0.00"},
+        {5, "$0.05"},
+        {124, "$1.24"},
+        {100000, "$1000.00"},
+        {-300, "-$3.00"},
+        {-7, "-$0.07"},
+        {INT64_MIN, "-$92233720368547758.08"},
+    };
+    for (const auto& [cents, said] : cases) EXPECT_EQ(formatMoney(cents), said) << cents;
+}
+
+// Goods whole where whole, else to the hundredth without trailing zeros;
+// one takes the singular, anything else the plural.
+TEST(Format, CountsOfGoods) {
+    const std::pair<double, const char*> counts[] = {
+        {0, "0"},     {4, "4"},    {0.6, "0.6"},     {1.25, "1.25"},
+        {2.5, "2.5"}, {-0.0, "0"}, {1e6, "1000000"},
+    };
+    for (const auto& [value, said] : counts) EXPECT_EQ(formatCount(value), said) << value;
+    EXPECT_EQ(quantity(1, "lemon", "lemons"), "1 lemon");
+    EXPECT_EQ(quantity(2, "lemon", "lemons"), "2 lemons");
+    EXPECT_EQ(quantity(0, "lemon", "lemons"), "0 lemons");
+    EXPECT_EQ(quantity(0.5, "lemon", "lemons"), "0.5 lemons");
 }
 
 }  // namespace

@@ -34,11 +34,19 @@ ScriptedPlatform::ScriptedPlatform(std::string keys, long long clock, bool input
 
 void ScriptedPlatform::write(std::string_view bytes) {
     if (keepText) text.append(bytes);
-    if (!outputTerminal_) output.append(bytes);
+    if (!outputTerminal_ || told) output.append(bytes);
+}
+
+void ScriptedPlatform::echo(std::string_view bytes) {
+    if (told && outputTerminal_) {
+        output.append(bytes);
+        return;
+    }
+    echoed.append(bytes);
 }
 
 void ScriptedPlatform::draw(Settle settle) {
-    if (!outputTerminal_) return;
+    if (!outputTerminal_ || told) return;
     if (beforeDraw) beforeDraw();
     if (lines) {
         renderLines(screen(), lineView, output, settle);
@@ -68,9 +76,16 @@ void ScriptedPlatform::type(const std::string& keys) {
 int ScriptedPlatform::readByte() {
     draw();
     if (next_ >= keys_.size()) return -1;
+    if (lineStart_) readOffsets.push_back(output.size());
+    return nextKey();
+}
+
+int ScriptedPlatform::nextKey() {
     // A blocking read waits out any gap.
     if (nextGap_ < gaps_.size() && gaps_[nextGap_] == next_) ++nextGap_;
-    return static_cast<unsigned char>(keys_[next_++]);
+    const char key = keys_[next_++];
+    lineStart_ = key == '\n' || key == '\r';
+    return static_cast<unsigned char>(key);
 }
 
 int ScriptedPlatform::readByteWithin(int) {
@@ -79,7 +94,9 @@ int ScriptedPlatform::readByteWithin(int) {
         ++nextGap_;  // the wait is over; the next read finds the key
         return kNoByteYet;
     }
-    return static_cast<unsigned char>(keys_[next_++]);
+    const char key = keys_[next_++];
+    lineStart_ = key == '\n' || key == '\r';
+    return static_cast<unsigned char>(key);
 }
 
 void ScriptedPlatform::record(Event::Kind kind, int ms) {
@@ -99,7 +116,11 @@ void ScriptedPlatform::record(Event::Kind kind, int ms) {
 int ScriptedPlatform::waitKey() {
     draw();
     record(Event::Pause, 0);
-    return readByte();
+    if (next_ >= keys_.size()) return -1;
+    readOffsets.push_back(output.size());
+    const int key = nextKey();
+    lineStart_ = true;  // a press stands alone: what follows starts a line
+    return key;
 }
 
 void ScriptedPlatform::sleepMs(int ms) {

@@ -52,14 +52,16 @@ class ScriptedPlatform : public Platform {
 
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return outputTerminal_; }
+    bool tellsInLines() const override { return told; }
     TerminalSize terminalSize() const override { return {view.cols, view.rows}; }
     bool inputIsTerminal() const override { return inputTerminal_; }
     int readByte() override;
     // A quiet keyboard at the gap between two bursts of keys (see type()).
     int readByteWithin(int ms) override;
     int waitKey() override;
-    // Kept in `echoed`, as the controlling terminal would show it.
-    void echo(std::string_view bytes) override { echoed.append(bytes); }
+    // Kept in `echoed`, as the controlling terminal would show it; told on
+    // a terminal, in `output`, where the real platform writes it.
+    void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
     void holdScreen(int ms) override;
     long long calendarSeconds() override { return clock_; }
@@ -103,10 +105,18 @@ class ScriptedPlatform : public Platform {
     // a terminal that cannot place its cursor.
     bool lines = false;
     LineView lineView;
+    // Set before the game starts: the game is told in lines of text
+    // (--screen-reader), which go to `output` on a terminal too.
+    bool told = false;
+    // The bytes of output before each read that starts a line of answer or
+    // takes a key press, in order.
+    std::vector<std::size_t> readOffsets;
     TerminalView view;  // what the emulated terminal shows
 
   private:
     void record(Event::Kind kind, int ms);
+    int nextKey();           // the next scripted key, past any quiet gap before it
+    bool lineStart_ = true;  // the next key starts a line of answer
 
     std::string keys_;
     std::size_t next_ = 0;

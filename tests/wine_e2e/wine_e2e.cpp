@@ -361,4 +361,102 @@ TEST(WineHallOfFame, AGameIsRecordedAndReadBack) {
     EXPECT_NE(shown.find("squeezeborough.exe --seed SEED"), std::string::npos) << shown;
 }
 
+// The game told for a screen reader (--screen-reader), from files: the
+// same lines as the Linux binary's, with CR LF line ends, and no escape
+// sequence. Seed 1's figures: tests/told_game_test.cpp.
+TEST(WineTold, FromFilesTheSameLinesAsLinux) {
+    const std::string answers = tempPath("told_answers.txt");
+    std::ofstream(answers) << "Ann\n2\n50\n1\n4\n2\n25\n1\n4\n2\n25\nn\n";
+    const std::string linuxOut = tempPath("told_linux.txt");
+    const std::string windowsOut = tempPath("told_windows.txt");
+    Launcher windows = windowsGame();
+    windows.arguments = {"--screen-reader", "--seed=1"};
+    Launcher linux = linuxGame();
+    linux.arguments = windows.arguments;
+    const std::string start = fakeTimeAt(kCalmStart);
+    int linuxStatus = -1;
+    std::thread linuxThread(
+        [&] { linuxStatus = runWithFiles(start, answers, linuxOut, 60, linux); });
+    int windowsStatus = runWithFiles(start, answers, windowsOut, 90, windows);
+    linuxThread.join();
+    std::string linuxText = readFile(linuxOut);
+    std::string windowsText = readFile(windowsOut);
+    for (const std::string& path : {answers, linuxOut, windowsOut}) std::remove(path.c_str());
+    for (int status : {linuxStatus, windowsStatus}) {
+        ASSERT_NE(status, -1) << "a run did not end";
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_NE(linuxText.find("\nBought 1 bag of sugar for $1.24. Cash $5.17.\n"), std::string::npos)
+        << linuxText;
+    EXPECT_EQ(windowsText.find('\x1b'), std::string::npos);
+    EXPECT_EQ(withUnixLineEnds(windowsText), linuxText);
+}
+
+// On the console Wine draws on a terminal of 80 x 24, the told game writes
+// its lines on the player's own console: whenever the game waits, the
+// question is the line just above the cursor, and the answer is echoed.
+TEST(WineTold, OnTheConsoleEachQuestionIsTheLineBeforeTheCursor) {
+    PtyGame g;
+    g.rows = 24;
+    g.cols = 80;
+    g.launcher = windowsGame();
+    g.launcher.arguments = {"--screen-reader", "--seed=1"};
+    startGame(g, fakeTimeAt(kCalmStart));
+    const std::pair<std::string, std::string> steps[] = {
+        {"What's your name?", "Ann\r"},
+        {"Yo Ann! For how many days would you like to play? (1 or more)", "1\r"},
+        {"How much dough would you like to be rolling in after 1 day, in dollars (more than 0)?",
+         "50\r"},
+        {"How many 1 kg bags of sugar? (0 to 5, $1.24 a bag)", "1\r"},
+        {"How many lemons? (0 to 25, $0.20 each)", "4\r"},
+        {"How many liters of water? (0 to 18, $0.24 a liter)", "2\r"},
+        {"Price of a glass, in cents (1 to 100)?", "25\r"},
+        {"Press any key to continue.", "k"},
+        {"Do you want to play again? (y or n)", "n\r"},
+    };
+    // The lines above the cursor, a line the console wrapped joined again.
+    const auto linesAboveCursor = [&g] {
+        std::string text = "\n";
+        for (int r = 0; r < g.screen.cursorRow(); ++r) {
+            std::string row = g.screen.row(r);
+            row.erase(row.find_last_not_of(' ') + 1);
+            text += row;
+            if (static_cast<int>(row.size()) < g.cols) text += '\n';
+        }
+        return text;
+    };
+    for (const auto& [question, keys] : steps) {
+        const bool asked = waitUntil(
+            g,
+            [&] {
+                // Wine puts the terminal in raw mode only at the first read:
+                // keys typed before then the terminal would echo itself.
+                const std::string text = linesAboveCursor();
+                const std::string line = "\n" + question + "\n";
+                return g.screen.cursorCol() == 0 && (currentModes(g).c_lflag & ECHO) == 0 &&
+                       text.size() >= line.size() &&
+                       text.compare(text.size() - line.size(), line.size(), line) == 0;
+            },
+            question == "What's your name?" ? kOpening : kStep);
+        ASSERT_TRUE(asked) << "waiting for: " << question << "\n" << screenDump(g);
+        if (question == steps[1].first) {  // the name came back once, plainly
+            EXPECT_NE(linesAboveCursor().find("\nWhat's your name?\nAnn\nYo Ann!"),
+                      std::string::npos)
+                << screenDump(g);
+        }
+        if (question == "Price of a glass, in cents (1 to 100)?") {
+            EXPECT_TRUE(screenContains(g, "Bought 2 liters of water for $0.48. Cash $3.89."))
+                << screenDump(g);
+        }
+        typeKeys(g, keys);
+    }
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return screenContains(g, "Press any key to continue."); }, kStep));
+    EXPECT_TRUE(screenContains(g, "Sold 8 glasses at 25 cents for $2.00. Cash $5.89."))
+        << screenDump(g);
+    expectCleanEnd(g, "k", kStep);
+    closeGame(g);
+}
+
 }  // namespace

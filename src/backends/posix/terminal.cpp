@@ -263,15 +263,21 @@ bool noColorWanted() {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(bool plainLines)
-    : outputTerminal_(isatty(STDOUT_FILENO) == 1), inputTerminal_(isatty(STDIN_FILENO) == 1) {
+TerminalPlatform::TerminalPlatform(bool plainLines, bool told)
+    : outputTerminal_(isatty(STDOUT_FILENO) == 1),
+      inputTerminal_(isatty(STDIN_FILENO) == 1),
+      told_(told) {
     TermCaps& caps = view_.caps;
-    if (outputTerminal_) {
+    if (outputTerminal_ && told_) {
+        // Whatever the terminal can do, a told game uses none of it.
+        lines_ = true;
+        newlineReturns_ = newlineReturns();
+    } else if (outputTerminal_) {
         lines_ = !readTermCaps(std::getenv("TERM"), caps) || plainLines;
         if (noColorWanted()) caps.colors = 0;
         caps.newlineReturns = newlineReturns();
     }
-    outputIsTty = outputTerminal_ && !lines_;
+    outputIsTty = outputTerminal_ && !lines_;  // false when told: nothing to give back
     terminalFd = inputTerminal_ ? STDIN_FILENO : outputTerminal_ ? STDOUT_FILENO : -1;
     onAlternateScreen = outputIsTty && inputTerminal_ && !caps.enterAlternate.empty();
     if (outputIsTty) {
@@ -397,14 +403,19 @@ void TerminalPlatform::draw(Settle settle, bool show) {
         if (outputIsTty) readSize();
         resized = 0;
         frame_.clear();
-        if (lines_) repeatOpenLine(lineView_, frame_);
+        if (lines_ && !told_) repeatOpenLine(lineView_, frame_);
+        if (told_ && outputTerminal_) {
+            // Back from Ctrl-Z, under the shell's lines: the question again,
+            // and what was typed of its answer, as a shell says its prompt.
+            frame_ = toldLine_ + (newlineReturns_ ? "\n" : "\r\n") + toldOpen_;
+        }
         writeAll(frame_.data(), frame_.size());
     }
     if (resized) {
         resized = 0;
         if (outputIsTty) readSize();
     }
-    if (!outputTerminal_ || !show) return;
+    if (!outputTerminal_ || !show || told_) return;  // told lines went out with pending_
     frame_.clear();
     if (lines_) {
         renderLines(screen(), lineView_, frame_, settle);
@@ -422,7 +433,25 @@ void TerminalPlatform::draw(Settle settle, bool show) {
     if (!frame_.empty()) writeAll(frame_.data(), frame_.size(), STDOUT_FILENO, &continued);
 }
 
+// A told line for the terminal: its line end as the tty needs it.
+void TerminalPlatform::tellTerminal(std::string_view bytes) {
+    for (char c : bytes) {
+        if (c == '\n' && !newlineReturns_) pending_ += '\r';
+        pending_ += c;
+        if (c == '\n') {
+            toldLine_ = std::move(toldOpen_);
+            toldOpen_.clear();
+        } else {
+            toldOpen_ += c;
+        }
+    }
+}
+
 void TerminalPlatform::write(std::string_view bytes) {
+    if (outputTerminal_ && told_) {
+        tellTerminal(bytes);  // draw() sends it, before the next wait or read
+        return;
+    }
     if (outputTerminal_) return;  // the buffer has it; draw() shows it
     pending_.append(bytes);
     if (pending_.size() > 8192) {
@@ -476,6 +505,15 @@ int TerminalPlatform::waitKey() {
 }
 
 void TerminalPlatform::echo(std::string_view bytes) {
+    if (outputTerminal_ && told_) {
+        // The typing goes out at once, after what was told before it; a
+        // terminal that echoes by itself (an editor's shell buffer) shows it.
+        if (!lineView_.echo) return;
+        tellTerminal(bytes);
+        writeAll(pending_.data(), pending_.size());
+        pending_.clear();
+        return;
+    }
     if (echoTerminal_ < 0) return;
     // Raw bytes to a terminal: a line break takes the cursor to column 0 too.
     std::string out;

@@ -18,8 +18,10 @@ class TerminalPlatform : public Backend {
     // game it shows a notice and waits until the terminal is enlarged.
     // What the terminal can do comes from its terminfo description; one
     // that cannot place its cursor (or plainLines) gets the screens as
-    // plain lines.
-    explicit TerminalPlatform(bool plainLines = false);
+    // plain lines. A told game (told) writes its lines as they come and
+    // sends no escape sequence at all: no alternate screen, no modes of
+    // the output, any size of terminal; only the keys are taken raw.
+    explicit TerminalPlatform(bool plainLines = false, bool told = false);
     // Gives the terminal back as it was.
     ~TerminalPlatform() override;
     TerminalPlatform(const TerminalPlatform&) = delete;
@@ -27,6 +29,7 @@ class TerminalPlatform : public Backend {
 
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return outputTerminal_; }
+    bool tellsInLines() const override { return told_; }
     bool inputIsTerminal() const override { return inputTerminal_; }
     TerminalSize terminalSize() const override;
     int readByte() override;
@@ -41,6 +44,8 @@ class TerminalPlatform : public Backend {
     // lines, a settle that is not shown changes nothing on the terminal.
     void draw(Settle settle = Settle::Read, bool show = true) override;
     void restore() override;
+    // A told line (or the echo) for the terminal, its line ends as the tty needs.
+    void tellTerminal(std::string_view bytes);
     void takeTerminal();
     void readSize();
     void waitForRoom();
@@ -48,6 +53,10 @@ class TerminalPlatform : public Backend {
 
     bool outputTerminal_;
     bool inputTerminal_;
+    bool told_ = false;           // the game is told: its lines go out as written
+    bool newlineReturns_ = true;  // the tty turns '\n' into CR LF
+    std::string toldLine_;        // told: the last whole line written (the question, at a read)
+    std::string toldOpen_;        // told: what was written after it (the answer typed so far)
     LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;

@@ -267,8 +267,8 @@ void writeConsoleText(HANDLE console, std::string_view bytes) {
 }
 }  // namespace
 
-WindowsConsolePlatform::WindowsConsolePlatform(bool plainLines)
-    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+WindowsConsolePlatform::WindowsConsolePlatform(bool plainLines, bool told)
+    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)), told_(told) {
     DWORD mode = 0;
     inputConsole_ = in_ != INVALID_HANDLE_VALUE && GetConsoleMode(in_, &mode);
     found.in = in_;
@@ -285,7 +285,7 @@ WindowsConsolePlatform::WindowsConsolePlatform(bool plainLines)
     }
     // In lines the game writes on the player's own screen buffer, as a
     // screen reader reads it.
-    lines_ = plainLines && outputConsole_;
+    lines_ = (plainLines || told_) && outputConsole_;
     if (outputConsole_ && !lines_) {
         ours_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -389,6 +389,7 @@ void WindowsConsolePlatform::draw(Settle settle, bool show) {
         std::fflush(stdout);
         return;
     }
+    if (told_) return;  // told lines went out as they were written
     if (lines_) {
         if (!show) return;
         std::string text;
@@ -412,6 +413,10 @@ void WindowsConsolePlatform::draw(Settle settle, bool show) {
 }
 
 void WindowsConsolePlatform::write(std::string_view bytes) {
+    if (outputConsole_ && told_) {
+        writeConsoleText(out_, bytes);
+        return;
+    }
     if (outputConsole_) return;  // the buffer has it; draw() shows it
     // Text mode: the C runtime ends lines with CR LF, as Windows files do.
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -523,6 +528,11 @@ int WindowsConsolePlatform::readByteWithin(int ms) {
 }
 
 void WindowsConsolePlatform::echo(std::string_view bytes) {
+    if (outputConsole_ && told_) {
+        // A console that echoes by itself shows the typing already.
+        if (lineView_.echo) writeConsoleText(out_, bytes);
+        return;
+    }
     writeConsoleText(echoConsole_, bytes);
 }
 

@@ -70,8 +70,10 @@ class WindowsConsolePlatform : public Backend {
     // instead of the console's line input, and a control handler that
     // gives it all back on Ctrl-C, Ctrl-Break or the window closing. In a
     // window too small for the game it shows a notice and waits until the
-    // window is enlarged.
-    explicit WindowsConsolePlatform(bool plainLines = false);
+    // window is enlarged. A told game (told) writes its lines on the
+    // player's own screen buffer as they come, as a screen reader reads
+    // the console, in a window of any size.
+    explicit WindowsConsolePlatform(bool plainLines = false, bool told = false);
     // Gives the console back as it was.
     ~WindowsConsolePlatform() override;
     WindowsConsolePlatform(const WindowsConsolePlatform&) = delete;
@@ -79,6 +81,7 @@ class WindowsConsolePlatform : public Backend {
 
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return outputConsole_; }
+    bool tellsInLines() const override { return told_; }
     bool inputIsTerminal() const override { return inputConsole_; }
     TerminalSize terminalSize() const override;
     int readByte() override;
@@ -115,6 +118,7 @@ class WindowsConsolePlatform : public Backend {
     HANDLE echoConsole_ = INVALID_HANDLE_VALUE;  // the console, when output goes elsewhere
     bool outputConsole_;
     bool inputConsole_;
+    bool told_ = false;  // the game is told: its lines go out as written, on the player's own buffer
     LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;

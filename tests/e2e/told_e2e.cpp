@@ -1,0 +1,142 @@
+// The real binary told for a screen reader (--screen-reader) on a
+// pseudo-terminal of 80 x 24, with a terminal that can do everything and
+// with TERM=dumb: each question is the last line before the cursor when
+// the game waits, the answers are echoed plainly, no byte but text and
+// line ends reaches the terminal, the terminal's modes come back, and
+// after Ctrl-Z the question is said again.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/pty_game.h"
+
+namespace {
+
+constexpr double kStep = 15;  // seconds allowed for the next question
+
+// Seed 1, as tests/told_game_test.cpp plays it: figures worked out apart
+// from the game's code (tests/e2e/pinned_days.py models the rules).
+struct Step {
+    std::string question;  // the last line written when the game waits
+    std::string keys;      // then typed
+    // The answer but its Enter is typed first, then Ctrl-Z and SIGCONT:
+    // the question and the answer so far are said again.
+    bool stopped = false;
+};
+const std::vector<Step> kGame = {
+    {"What's your name?", "Ann\r"},
+    {"Yo Ann! For how many days would you like to play? (1 or more)", "2\r"},
+    {"How much dough would you like to be rolling in after 2 days, in dollars (more than 0)?",
+     "50\r"},
+    {"How many 1 kg bags of sugar? (0 to 5, $1.24 a bag)", "?\r"},
+    {"How many 1 kg bags of sugar? (0 to 5, $1.24 a bag)", "1\r"},
+    {"How many lemons? (0 to 25, $0.20 each)", "4\r", true},
+    {"How many liters of water? (0 to 18, $0.24 a liter)", "2\r"},
+    {"Price of a glass, in cents (1 to 100)?", "25\r"},
+    {"Press any key to continue.", "k"},
+    {"How many 1 kg bags of sugar? (0 to 4, $1.45 a bag)", "1\r"},
+    {"How many lemons? (0 to 22, $0.24 each)", "4\r"},
+    {"How many liters of water? (0 to 44, $0.10 a liter)", "2\r"},
+    {"Price of a glass, in cents (1 to 100)?", "25\r"},
+    {"Press any key to continue.", "k"},
+    {"Do you want to play again? (y or n)", "n\r"},
+};
+
+// The facts the transcript must hold, each a whole line.
+const std::vector<std::string> kSaid = {
+    "Day 1 of 2.",
+    "Sunny: a fifth more sales.",
+    "You get $1.00. Cash $6.41.",
+    "Stock: none.",
+    "Quog's prices: sugar $1.24 a bag, lemons $0.20 each, water $0.24 a liter.",
+    "Today's prices: sugar $1.24 a bag, lemons $0.20 each, water $0.24 a liter.",
+    "Bought 1 bag of sugar for $1.24. Cash $5.17.",
+    "Bought 4 lemons for $0.80. Cash $4.37.",
+    "Bought 2 liters of water for $0.48. Cash $3.89.",
+    "Enough for 8 glasses.",
+    "Price: 25 cents.",
+    "Sold 8 glasses at 25 cents for $2.00. Cash $5.89.",
+    "Day 2 of 2.",
+    "Market news: Drug water is trending now!!! Regular water is cheap!",
+    "Sold 7 glasses at 25 cents for $1.75. Cash $6.03.",
+    "Your goal was $50.00 and you made $6.03.",
+};
+
+std::string unixLines(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r') out += c;
+    return out;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class Told : public ::testing::TestWithParam<const char*> {
+  protected:
+    void TearDown() override { closeGame(g); }
+    PtyGame g;
+};
+
+TEST_P(Told, AWholeGameInPlainLinesEachQuestionLast) {
+    g.rows = 24;
+    g.cols = 80;
+    g.launcher.arguments = {"--screen-reader", "--seed=1"};
+    g.launcher.environment = {std::string("TERM=") + GetParam()};
+    startGame(g, fakeTimeAt(1704067200));  // the seed is given: any time will do
+    for (const Step& step : kGame) {
+        // The game waits with the question as its last line, and nothing after it.
+        const bool asked = waitUntil(
+            g, [&] { return endsWith(unixLines(g.output), "\n" + step.question + "\n"); }, kStep);
+        ASSERT_TRUE(asked) << "waiting for: " << step.question << "\nthe end of the output:\n"
+                           << unixLines(g.output).substr(
+                                  g.output.size() > 600 ? g.output.size() - 600 : 0);
+        if (step.stopped) {
+            const std::string typed = step.keys.substr(0, step.keys.size() - 1);
+            typeKeys(g, typed);
+            ASSERT_TRUE(waitUntil(
+                g, [&] { return endsWith(unixLines(g.output), "\n" + typed); }, kStep));
+            ASSERT_TRUE(stopWithCtrlZ(g, kStep));
+            EXPECT_TRUE(sameModes(currentModes(g), g.shellModes));
+            const std::size_t before = g.output.size();
+            kill(-g.job, SIGCONT);
+            const std::string again = step.question + "\n" + typed;
+            ASSERT_TRUE(waitUntil(
+                g,
+                [&] {
+                    return inGameModes(currentModes(g)) &&
+                           endsWith(unixLines(g.output.substr(before)), again);
+                },
+                kStep))
+                << unixLines(g.output.substr(before));
+            typeKeys(g, "\r");
+            continue;
+        }
+        typeKeys(g, step.keys);
+    }
+    expectCleanEnd(g, "k", kStep);
+    const std::string game = g.output.substr(0, g.output.find("Squeezeborough hall of fame"));
+    for (char c : game) {
+        const auto byte = static_cast<unsigned char>(c);
+        ASSERT_TRUE(byte >= 0x20 || c == '\n' || c == '\r')
+            << "control byte " << int(byte) << " in:\n"
+            << game;
+    }
+    const std::string lines = "\n" + unixLines(game);
+    for (const std::string& fact : kSaid)
+        EXPECT_NE(lines.find("\n" + fact + "\n"), std::string::npos) << "not said: " << fact;
+    // The answers come back as typed, each on its own line.
+    EXPECT_NE(lines.find("\nPrice of a glass, in cents (1 to 100)?\n25\nPrice: 25 cents.\n"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalTypes, Told, ::testing::Values("xterm-256color", "dumb"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "dumb" ? "Dumb" : "Xterm";
+                         });
+
+}  // namespace
