@@ -1,12 +1,13 @@
 // The page: an xterm.js terminal fitted to the window, the game's options
-// from the address (?seed=N, ?quick, ?plain, ?hall-of-fame, ?version), and
+// from the address (?seed=N, ?quick, ?plain, ?screen-reader, ?hall-of-fame,
+// ?version), and
 // the game (squeezeborough.js and its WebAssembly) started in it.
 (function () {
   'use strict';
   var params = new URLSearchParams(window.location.search);
   var args = [];
   if (params.has('seed')) args.push('--seed=' + params.get('seed'));
-  ['quick', 'plain', 'hall-of-fame', 'version'].forEach(function (flag) {
+  ['quick', 'plain', 'screen-reader', 'hall-of-fame', 'version'].forEach(function (flag) {
     if (params.has(flag)) args.push('--' + flag);
   });
 
@@ -15,6 +16,9 @@
     fontSize: 15,
     cursorBlink: true,
     scrollback: 1000,
+    // ?screen-reader: the game told in sentences, and xterm.js's own
+    // accessibility tree for the screen reader to read them from.
+    screenReaderMode: params.has('screen-reader'),
   });
   var fit = new FitAddon.FitAddon();
   term.loadAddon(fit);

@@ -37,10 +37,10 @@ function check(ok, what, detail = '') {
 }
 
 // The Linux binary's screens for these keys at cols x rows.
-function linuxScreens(cols, rows, keys) {
+function linuxScreens(cols, rows, keys, options = []) {
   const out = join(scratch, `linux-${cols}x${rows}.json`);
-  execFileSync(screensTool, [String(cols), String(rows), out, `--seed=${kSeed}`, '--quick', '--',
-                             ...keys], { stdio: ['ignore', 'inherit', 'inherit'] });
+  execFileSync(screensTool, [String(cols), String(rows), out, `--seed=${kSeed}`, '--quick',
+                             ...options, '--', ...keys], { stdio: ['ignore', 'inherit', 'inherit'] });
   const screens = JSON.parse(readFileSync(out, 'utf8'));
   // The rows as the page's are read: no line end after the last.
   for (const screen of [...screens.screens, screens.final])
@@ -191,6 +191,20 @@ try {
         'Ctrl-C ends the game with status 130, back on the main screen',
         `status ${quitStatus}, ${afterQuit.alternate ? 'alternate' : 'main'} screen`);
 
+  // ?screen-reader: the game told in lines, as the Linux binary tells it
+  // with --screen-reader, and xterm.js's screen reader mode on.
+  const told = await newPage();
+  await told.setViewport({ width: 1000, height: 720 });
+  await told.goto(`${server.url}?screen-reader&seed=${kSeed}&quick`);
+  const toldLinux = linuxScreens(first.cols, first.rows, [], ['--screen-reader']).screens[0] ||
+                    { text: '(the Linux binary showed nothing)', cursor: [-1, -1] };
+  const toldShown = await waitForScreen(told, (s) => s.text === toldLinux.text && sameCursor(s, toldLinux),
+                                        kScreenMs, 'the told opening').catch((error) => ({ error }));
+  check(!toldShown.error, '?screen-reader tells the opening as the Linux binary does',
+        toldShown.error && `${toldShown.error.message}\n-- Linux shows:\n${toldLinux.text}`);
+  check(await told.evaluate(() => window.term.options.screenReaderMode === true),
+        "?screen-reader turns on xterm.js's screen reader mode");
+
   // A window too narrow: the notice, as on Linux at that size; enlarged,
   // the game starts.
   const narrow = await newPage();
@@ -200,7 +214,8 @@ try {
     .translateToString(true) !== '', { timeout: kScreenMs });
   const small = await readScreen(narrow);
   check(small.cols < 80, `the narrow window's terminal has fewer than 80 columns (${small.cols})`);
-  const notice = linuxScreens(small.cols, small.rows, []).screens[0];
+  const notice = linuxScreens(small.cols, small.rows, []).screens[0] ||
+                 { text: '(the Linux binary showed nothing)', cursor: [-1, -1] };
   const shownNotice = await waitForScreen(narrow, (s) => s.text === notice.text, kScreenMs,
                                           'the notice').catch((error) => ({ error }));
   check(!shownNotice.error, 'a narrow window shows the notice, as on Linux',

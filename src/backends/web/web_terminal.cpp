@@ -47,8 +47,8 @@ void unlockHallStorage() {
     web_unlock_storage();
 }
 
-WebPlatform::WebPlatform(bool plainLines) {
-    lines_ = plainLines;
+WebPlatform::WebPlatform(bool plainLines, bool told) : told_(told) {
+    lines_ = plainLines || told;
     view_.caps = xtermJsCaps();
     readSize();
     if (!lines_) send(view_.caps.enterAlternate + view_.caps.wrapOff);
@@ -86,6 +86,11 @@ void WebPlatform::readSize() {
 
 void WebPlatform::draw(Settle settle, bool show) {
     if (web_take_resize()) readSize();
+    if (told_) {
+        send(toldPending_);
+        toldPending_.clear();
+        return;
+    }
     if (!show) return;
     frame_.clear();
     if (lines_) {
@@ -110,8 +115,16 @@ TerminalSize WebPlatform::terminalSize() const {
     return {view_.cols, view_.rows};
 }
 
+void WebPlatform::tell(std::string_view bytes) {
+    for (char c : bytes) {
+        if (c == '\n') toldPending_ += '\r';
+        toldPending_ += c;
+    }
+}
+
 void WebPlatform::write(std::string_view bytes) {
-    static_cast<void>(bytes);  // the console buffer has it; draw() shows it
+    // Drawn: the console buffer has it, and draw() shows it.
+    if (told_) tell(bytes);
 }
 
 int WebPlatform::readByte() {
@@ -137,7 +150,11 @@ int WebPlatform::waitKey() {
 }
 
 void WebPlatform::echo(std::string_view bytes) {
-    static_cast<void>(bytes);  // the output is the terminal: the buffer shows the typing
+    // Drawn, the buffer shows the typing; told, it goes out at once, after
+    // what was told before it.
+    if (!told_) return;
+    tell(bytes);
+    draw(Settle::Read, true);
 }
 
 void WebPlatform::sleepMs(int ms) {

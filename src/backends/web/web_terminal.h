@@ -14,8 +14,9 @@ class WebPlatform : public Backend {
   public:
     // Takes the page's terminal: the alternate screen, wrap off. In a
     // terminal too small for the game it shows the notice and waits until
-    // the window is enlarged. plainLines: the screens as plain lines.
-    explicit WebPlatform(bool plainLines = false);
+    // the window is enlarged. plainLines: the screens as plain lines; told
+    // (--screen-reader): the told lines as they come, nothing drawn.
+    explicit WebPlatform(bool plainLines = false, bool told = false);
     // Gives the terminal back: the main screen, default colours, the
     // cursor shown.
     ~WebPlatform() override;
@@ -24,6 +25,7 @@ class WebPlatform : public Backend {
 
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return true; }
+    bool tellsInLines() const override { return told_; }
     bool inputIsTerminal() const override { return true; }
     TerminalSize terminalSize() const override;
     int readByte() override;
@@ -46,7 +48,12 @@ class WebPlatform : public Backend {
     // ms milliseconds (-1: no limit). Ctrl-C ends the game here.
     int wait(int ms, bool keys);
 
+    // A told line for the terminal, '\n' as CR LF, sent at the next draw.
+    void tell(std::string_view bytes);
+
     bool restored_ = false;
+    bool told_ = false;
+    std::string toldPending_;  // told text not yet sent
     LineView lineView_;
     TerminalView view_;
     std::string frame_;  // bytes of one draw, reused
