@@ -46,11 +46,18 @@
   // Text for the shell's screen (the hall of fame after a game, --version)
   // comes as lines.
   function toTerminal(line) { term.write(line.replace(/\n/g, '\r\n') + '\r\n'); }
+  // Before the game runs, what Emscripten says of loading (a server that
+  // sends .wasm with another type) is for the developer's console.
+  var running = false;
   window.Module = {
     term: term,
     arguments: args,
     print: toTerminal,
-    printErr: toTerminal,
+    printErr: function (line) {
+      if (running) toTerminal(line);
+      else console.warn(line);
+    },
+    onRuntimeInitialized: function () { running = true; },
     onExit: function (status) {
       window.gameExitStatus = status;
       term.write('\r\n\x1b[2mPress any key to start again.\x1b[m');
