@@ -1,7 +1,7 @@
 // The page: an xterm.js terminal fitted to the window, the game's options
 // from the address (?seed=N, ?quick, ?plain, ?screen-reader, ?hall-of-fame,
-// ?version), and
-// the game (squeezeborough.js and its WebAssembly) started in it.
+// ?version), and the game (squeezeborough.js and its WebAssembly) started
+// in it.
 (function () {
   'use strict';
   var params = new URLSearchParams(window.location.search);

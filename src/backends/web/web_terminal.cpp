@@ -22,7 +22,6 @@ EM_JS(int, web_cols, (), { return Module.squeeze.cols(); });
 EM_JS(int, web_rows, (), { return Module.squeeze.rows(); });
 EM_JS(int, web_take_resize, (), { return Module.squeeze.takeResize() ? 1 : 0; });
 EM_JS(int, web_take_key, (), { return Module.squeeze.takeKey(); });
-EM_JS(int, web_interrupted, (), { return Module.squeeze.interrupted ? 1 : 0; });
 EM_ASYNC_JS(int, web_wait, (int ms, int keys), {
     return await Module.squeeze.wait(ms, keys !== 0);
 });
