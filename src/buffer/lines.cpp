@@ -7,8 +7,8 @@ namespace {
 // Row y's characters from column 0 up to end, as UTF-8; control
 // characters never reach the terminal raw.
 std::string rowText(const Screen& s, int y, int end) {
+    if (!rowKept(s, y)) return std::string(static_cast<std::size_t>(end), ' ');
     const Cell* row = rowCells(s, y);
-    if (!row) return std::string(static_cast<std::size_t>(end), ' ');
     const int stored = std::min<int>(end, s.stored[static_cast<std::size_t>(y)]);
     std::string text;
     for (int x = 0; x < stored; ++x) {

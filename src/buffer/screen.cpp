@@ -10,17 +10,21 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
-// A cell keeps at most this many joined marks, and the buffer this many
-// distinct characters with marks: past them a mark is dropped, so no
+// The buffer keeps at most this many distinct characters with marks (and
+// each at most kMostMarks marks): past them a mark is dropped, so no
 // typing can make the buffer grow without end.
-constexpr std::size_t kMostMarks = 8;
 constexpr std::size_t kMostClusters = 1024;
 
-std::size_t at(int x, int y) {
-    return static_cast<std::size_t>(y) * Screen::kWidth + static_cast<std::size_t>(x);
-}
 std::size_t row(int y) {
     return static_cast<std::size_t>(y);
+}
+
+// Row y's storage, holding at least its first `end` cells; those past
+// what the row stores are not yet blanks of its own.
+Cell* storage(Screen& s, int y, int end) {
+    std::vector<Cell>& cells = s.rows[row(y)];
+    if (cells.size() < static_cast<std::size_t>(end)) cells.resize(static_cast<std::size_t>(end));
+    return cells.data();
 }
 
 bool isPlain(char c) {
@@ -57,12 +61,13 @@ void keep(Screen& s, int y) {
     s.usedRows = y + 1;
 }
 
-// Row y is about to take cells from column x on: the row is kept, the
-// blanks before x are stored, and a wide character whose right half is
-// overwritten loses its left half, as on a terminal. Gives the row.
-Cell* writeFrom(Screen& s, int y, int x) {
+// Row y is about to take cells from column x on, up to end at most: the
+// row is kept, the blanks before x are stored, and a wide character whose
+// right half is overwritten loses its left half, as on a terminal. Gives
+// the row.
+Cell* writeFrom(Screen& s, int y, int x, int end) {
     keep(s, y);
-    Cell* cells = s.cells.data() + at(0, y);
+    Cell* cells = storage(s, y, end);
     const short stored = s.stored[row(y)];
     if (x > stored) std::fill(cells + stored, cells + x, Cell{U' ', s.rowBlank[row(y)]});
     if (x > 0 && x < stored && cells[x].ch == kWideTail) {
@@ -75,7 +80,7 @@ Cell* writeFrom(Screen& s, int y, int x) {
 // Row y took cells up to column end: a wide character whose left half
 // was overwritten loses its right half.
 void writtenTo(Screen& s, int y, int end) {
-    Cell* cells = s.cells.data() + at(0, y);
+    Cell* cells = s.rows[row(y)].data();
     short& stored = s.stored[row(y)];
     if (end < stored && cells[end].ch == kWideTail) {
         cells[end].ch = U' ';
@@ -85,7 +90,7 @@ void writtenTo(Screen& s, int y, int end) {
 }
 
 Cell* prepare(Screen& s, int y, int x, int end) {
-    Cell* cells = writeFrom(s, y, x);
+    Cell* cells = writeFrom(s, y, x, end);
     writtenTo(s, y, end);
     return cells;
 }
@@ -93,7 +98,7 @@ Cell* prepare(Screen& s, int y, int x, int end) {
 // Cells [x, end) of kept row y were written; ink is anything but a blank
 // with the background of the row's blank end.
 void written(Screen& s, int y, int x, int end) {
-    const Cell* cells = s.cells.data() + at(0, y);
+    const Cell* cells = s.rows[row(y)].data();
     const WORD blank = s.rowBlank[row(y)];
     int ink = end;
     while (ink > x && cells[ink - 1].ch == U' ' && sameBackground(cells[ink - 1].attr, blank))
@@ -113,7 +118,8 @@ void followCursor(Screen& s) {
 
 void scrollUp(Screen& s) {
     keep(s, Screen::kHeight - 1);
-    std::copy(s.cells.begin() + Screen::kWidth, s.cells.end(), s.cells.begin());
+    // The top row's storage goes round to the bottom, for the new row.
+    std::rotate(s.rows.begin(), s.rows.begin() + 1, s.rows.end());
     std::copy(s.stored.begin() + 1, s.stored.end(), s.stored.begin());
     std::copy(s.inkEnd.begin() + 1, s.inkEnd.end(), s.inkEnd.begin());
     std::copy(s.rowBlank.begin() + 1, s.rowBlank.end(), s.rowBlank.begin());
@@ -150,8 +156,12 @@ void advance(Screen& s, int n) {
 int writePlain(Screen& s, std::string_view text) {
     const int x = s.cursorX;
     const int y = s.cursorY;
-    const int limit = std::min(Screen::kWidth - x, static_cast<int>(text.size()));
-    Cell* cells = writeFrom(s, y, x) + x;
+    // The row is stored up to the line's end at once (the text up to it
+    // lands in this row but for the odd control character), so the run
+    // is written in one pass.
+    const auto lineEnd = static_cast<int>(std::min(text.find('\n'), text.size()));
+    const int limit = std::min(Screen::kWidth - x, lineEnd);
+    Cell* cells = writeFrom(s, y, x, x + limit) + x;
     int n = 0;
     int ink = 0;  // just past the last character that is not a blank
     for (; n < limit && isPlain(text[static_cast<std::size_t>(n)]); ++n) {
@@ -192,15 +202,16 @@ void joinMark(Screen& s, char32_t mark) {
     }
     // The cell changes in place: nothing is cut in half.
     keep(s, y);
-    Cell* cell = s.cells.data() + at(x, y);
+    Cell* cells = storage(s, y, x + 1);
     if (x >= s.stored[row(y)]) {
-        std::fill(s.cells.data() + at(s.stored[row(y)], y), cell + 1,
-                  Cell{U' ', s.rowBlank[row(y)]});
+        std::fill(cells + s.stored[row(y)], cells + x + 1, Cell{U' ', s.rowBlank[row(y)]});
         s.stored[row(y)] = static_cast<short>(x + 1);
     }
-    if (cell->ch == kWideTail && x > 0) --cell, --x;
+    if (cells[x].ch == kWideTail && x > 0) --x;
+    Cell* cell = cells + x;
     std::u32string text = cellText(s, *cell);
-    if (text.size() > kMostMarks) return;
+    // The character and kMostMarks marks: the rest are dropped.
+    if (text.size() > static_cast<std::size_t>(kMostMarks)) return;
     text += mark;
     auto found = std::find(s.clusters.begin(), s.clusters.end(), text);
     if (found == s.clusters.end()) {
@@ -305,7 +316,8 @@ void resetScreen(Screen& s) {
     int cols = s.windowCols;
     int rows = s.windowRows;
     // Copied from one fresh buffer into the storage there is, not made
-    // anew: a fuzzer plays thousands of games.
+    // anew: a fuzzer plays thousands of games, and the rows keep their
+    // storage.
     static const Screen fresh;
     s = fresh;
     s.windowCols = cols;
@@ -332,16 +344,13 @@ void screenDrawn(Screen& s) {
 Cell cellAt(const Screen& s, int x, int y) {
     if (y >= s.usedRows) return Cell{U' ', s.blankAttr};
     if (x >= s.stored[row(y)]) return Cell{U' ', s.rowBlank[row(y)]};
-    return s.cells[at(x, y)];
-}
-
-const Cell* rowCells(const Screen& s, int y) {
-    return y < s.usedRows ? s.cells.data() + at(0, y) : nullptr;
+    return s.rows[row(y)][static_cast<std::size_t>(x)];
 }
 
 std::u32string cellText(const Screen& s, Cell cell) {
     if (cell.ch == kWideTail) return U" ";
-    if (cell.ch >= kClusterBase) return s.clusters[cell.ch - kClusterBase];
+    if (cell.ch >= kClusterBase)
+        return s.clusters[cell.ch - kClusterBase].substr(0, 1 + kMostMarks);
     return std::u32string(1, cell.ch);
 }
 

@@ -63,6 +63,15 @@ inline char32_t shownCharacter(char32_t ch) {
     return ch < 0x20 || (ch >= 0x7F && ch < 0xA0) ? U'?' : ch;
 }
 
+// A cell keeps its character and at most this many joined marks; a mark
+// past them is dropped where the buffer takes it and in the line editor,
+// so every terminal and console the buffer is drawn on gets no more. Two
+// is what xterm keeps by default (its combiningChars resource), and
+// libvterm keeps five: a terminal that kept fewer than we send would show
+// something else than the buffer holds. Two marks are enough for the
+// letters that take two accents (Vietnamese ệ).
+constexpr int kMostMarks = 2;
+
 struct Screen {
     // A console buffer is wider than its window and a few hundred rows
     // tall. 600 columns hold the longest row any prompt writes, so that it
@@ -75,11 +84,13 @@ struct Screen {
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 300;
 
-    // The cells, row after row. Rows from usedRows on are not kept: they
-    // are all blanks of blankAttr (a clear touches only the rows above).
-    // Of a kept row, only the cells before `stored` are: the rest are
-    // blanks of rowBlank.
-    std::vector<Cell> cells = std::vector<Cell>(kWidth * kHeight);
+    // The cells, row by row. Rows from usedRows on are not kept: they are
+    // all blanks of blankAttr (a clear touches only the rows above). Of a
+    // kept row, only the cells before `stored` are: the rest are blanks of
+    // rowBlank. A row's storage grows as it is written, so a buffer costs
+    // the cells a game writes, not its 600 x 300, and keeps that storage
+    // from one screen to the next.
+    std::vector<std::vector<Cell>> rows = std::vector<std::vector<Cell>>(kHeight);
     int usedRows = 0;
     WORD blankAttr = 0;
     std::vector<short> stored = std::vector<short>(kHeight, 0);
@@ -140,12 +151,18 @@ void screenDrawn(Screen& s);
 
 // The cell at (x, y); both must be inside the buffer.
 Cell cellAt(const Screen& s, int x, int y);
-// The first cell of row y, when the row is kept (its cells from
-// s.stored[y] on are blanks of s.rowBlank[y], not kept up to date); null
-// when it is all blanks of s.blankAttr.
-const Cell* rowCells(const Screen& s, int y);
-// The code points a cell shows: its character with any joined marks (a
-// blank for the right half of a wide character).
+// Whether row y is kept; a row that is not is all blanks of s.blankAttr.
+inline bool rowKept(const Screen& s, int y) {
+    return y < s.usedRows;
+}
+// The stored cells of kept row y, s.stored[y] of them (the rest of the row
+// is blanks of s.rowBlank[y]).
+inline const Cell* rowCells(const Screen& s, int y) {
+    return s.rows[static_cast<std::size_t>(y)].data();
+}
+// The code points a cell shows: its character with its joined marks, at
+// most kMostMarks of them (a blank for the right half of a wide
+// character).
 std::u32string cellText(const Screen& s, Cell cell);
 // Puts a cell at (x, y) as it is, as if written there, without moving the
 // cursor; both must be inside the buffer.

@@ -1,6 +1,7 @@
 #include "console/colors.h"
 
 #include "buffer/screen.h"
+#include "console/console.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ ColorState state;
 
 // The attribute in force is the buffer's: text written from now on takes it.
 void applyAttribute() {
-    screen().attribute = currentAttribute();
+    if (outputOnScreen()) screen().attribute = currentAttribute();
 }
 
 }  // namespace
@@ -41,8 +42,9 @@ void initScreen(WORD fg, WORD bg) {
     state.chFillChar = ' ';
     state.foregroundColor = fg;
     state.backgroundColor = bg;
-    screenFill(screen(), static_cast<unsigned char>(state.chFillChar), currentAttribute(),
-               kFillCells);
+    if (outputOnScreen())
+        screenFill(screen(), static_cast<unsigned char>(state.chFillChar), currentAttribute(),
+                   kFillCells);
     applyAttribute();
 }
 
@@ -66,7 +68,7 @@ void setCoord(int x, int y) {
     state.coord2.X = static_cast<std::int16_t>(x);
     state.coord2.Y = static_cast<std::int16_t>(y);
     // A cell off the buffer leaves the cursor where it was.
-    screenSetCursor(screen(), state.coord2.X, state.coord2.Y);
+    if (outputOnScreen()) screenSetCursor(screen(), state.coord2.X, state.coord2.Y);
 }
 
 void resetColorState() {

@@ -26,11 +26,18 @@ void setCurrentPlatform(Platform& p) {
 void resetConsoleOutput() {
     telling = platform().tellsInLines();
     onScreen = !telling && platform().outputIsTerminal();
-    resetScreen(screen());
-    TerminalSize size = platform().terminalSize();
-    screenResizeWindow(screen(), size.cols, size.rows);
+    // Piped output and told lines are plain text: the buffer is never made.
+    if (onScreen) {
+        resetScreen(screen());
+        TerminalSize size = platform().terminalSize();
+        screenResizeWindow(screen(), size.cols, size.rows);
+    }
     echoedColumn = 0;
     quickWaits = false;
+}
+
+bool outputOnScreen() {
+    return onScreen;
 }
 
 bool tellingMode() {

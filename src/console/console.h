@@ -3,6 +3,10 @@
 
 #include <string_view>
 
+// Whether output goes into the console buffer (it does on a terminal);
+// piped output is plain text, and nothing touches the buffer.
+bool outputOnScreen();
+
 // Text at the cursor in the current colours; '\n' moves to column 0 of the
 // next row.
 void writeText(std::string_view text);

@@ -141,10 +141,6 @@ std::string keyFrom(int first) {
     return key;
 }
 
-// A character keeps at most this many marks typed after it, as the
-// screen does.
-constexpr int kMostMarks = 8;
-
 // One character typed into the line (with the marks joined to it), and
 // the cells its echo took.
 struct Typed {
@@ -198,7 +194,8 @@ std::string editLine() {
             while (!typed.empty()) eraseLast(line, typed, column);
         } else if (!typed.empty() && isJoiningMark(key)) {
             // An accent typed after its letter joins it, on the screen and
-            // for Backspace.
+            // for Backspace; past the marks a cell keeps, it is dropped
+            // from the line too, so the answer is what the player saw.
             Typed& last = typed.back();
             if (last.marks == kMostMarks) continue;
             line += key;

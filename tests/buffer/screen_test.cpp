@@ -314,16 +314,22 @@ TEST(ScreenBuffer, AMarkJoinsTheCharacterBeforeIt) {
 }
 
 TEST(ScreenBuffer, MarksAreKeptWithinBounds) {
-    // One character keeps at most eight marks (each step on the way is a
-    // character of its own); the same character with the same marks is
-    // kept once however often it is written.
+    // One character keeps at most two marks, as xterm does by default
+    // (each step on the way is a character of its own); the same character
+    // with the same marks is kept once however often it is written.
     Screen s = freshScreen();
     screenWrite(s, "a");
     for (int i = 0; i < 20; ++i) screenWrite(s, "\xCC\x81");
-    EXPECT_EQ(cellText(s, cellAt(s, 0, 0)).size(), 9u);
-    EXPECT_EQ(s.clusters.size(), 8u);
+    EXPECT_EQ(cellText(s, cellAt(s, 0, 0)), U"a\u0301\u0301");
+    EXPECT_EQ(s.clusters.size(), 2u);
     for (int i = 0; i < 50; ++i) screenWrite(s, "e\xCC\x81");
-    EXPECT_EQ(s.clusters.size(), 9u);
+    EXPECT_EQ(s.clusters.size(), 3u);
+    // Past its two, a mark is dropped whatever it is, and the cursor
+    // stays after the character.
+    screenSetCursor(s, 0, 1);
+    screenWrite(s, "o\xCC\x88\xCC\x81\xCC\x83\xCC\xA3x");
+    EXPECT_EQ(cellText(s, cellAt(s, 0, 1)), U"o\u0308\u0301");
+    EXPECT_EQ(cellAt(s, 1, 1).ch, U'x');
 }
 
 }  // namespace

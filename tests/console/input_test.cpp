@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "console/colors.h"
 #include "console/console.h"
 #include "screens/setup.h"
@@ -9,6 +11,12 @@
 #include "support/window_check.h"
 
 namespace {
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
 
 // A prompt in one colour, then a number read in another, the way the
 // game's prompts do it.
@@ -389,6 +397,12 @@ TEST(LineEditor, WideLettersAndJoinedAccentsAreErasedWhole) {
         {"an emoji erased", "a\xf0\x9f\x98\x80\x7f\n", "a", "> a", 3},
         {"an accent typed after its letter", "Ze\xcc\x81\n", "Ze\xcc\x81", "> Ze\xcc\x81", 4},
         {"a letter and its accent erased at once", "Ze\xcc\x81\x7f\n", "Z", "> Z", 3},
+        {"marks past two dropped, from the line too", "a" + repeated("\xcc\x81", 20) + "\n",
+         "a\xcc\x81\xcc\x81", "> a\xcc\x81\xcc\x81", 3},
+        {"a letter with two marks and a dropped third erased at once",
+         "Zo\xcc\x88\xcc\x81\xcc\x83\x7f"
+         "e\n",
+         "Ze", "> Ze", 4},
         {"an accent with no letter before it",
          "\xcc\x81"
          "a\n",

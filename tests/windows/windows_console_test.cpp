@@ -201,6 +201,18 @@ TEST_F(Render, WideLettersTakeTwoCellsAndAccentsTheirLetter) {
     EXPECT_EQ(console.at(1, 0).attr, 0x0E);
 }
 
+// A letter given twenty marks shows its letter alone, and the cell after
+// it is untouched by the marks past the two the buffer keeps.
+TEST_F(Render, ALetterWithTwentyMarksShowsItsLetter) {
+    std::string text = "o";
+    for (int i = 0; i < 20; ++i) text += "\xCC\x88";
+    text += "k";
+    writeAt(0, 0, 0x0E, text.c_str());
+    draw();
+    EXPECT_EQ(console.row(0), L"ok");
+    EXPECT_EQ(console.at(0, 0).attr, 0x0E);
+}
+
 TEST_F(Render, TooSmallWindowShowsTheNoticeUntilItGrows) {
     writeAt(0, 0, 0x0E, "the game");
     forgetConsoleView(view, 60, 20);

@@ -116,16 +116,19 @@ WantRow wantRow(Frame& f, int r, int first) {
     WantRow want{nullptr, 0, 0, f.black, f.black};
     if (r >= s.windowRows || y >= Screen::kHeight) return want;  // below the buffer: black
     want.visible = f.visible;
-    const Cell* row = rowCells(s, y);
-    const WORD blank = row ? s.rowBlank[static_cast<std::size_t>(y)] : s.blankAttr;
+    const bool kept = rowKept(s, y);
+    const WORD blank = kept ? s.rowBlank[static_cast<std::size_t>(y)] : s.blankAttr;
     want.blank = Cell{U' ', penOf(f.caps, blank)};
-    if (!row) return want;
+    if (!kept) return want;
     want.inkEnd = std::clamp(s.inkEnd[static_cast<std::size_t>(y)] - s.windowLeft, 0, f.visible);
-    row += s.windowLeft;
+    // With no ink in the window there are no cells to look at (and the
+    // row's storage may end left of it).
+    if (want.inkEnd == 0) return want;
+    const Cell* row = rowCells(s, y) + s.windowLeft;
     want.cells = row;
     // A wide character cut in half by the window's edges shows as a blank.
     const int stored = s.stored[static_cast<std::size_t>(y)] - s.windowLeft;
-    const bool cutLeft = want.inkEnd > 0 && row[0].ch == kWideTail;
+    const bool cutLeft = row[0].ch == kWideTail;
     const bool cutRight =
         want.inkEnd == f.visible && f.visible < stored && row[f.visible].ch == kWideTail;
     if (f.caps.colors >= 16 && !cutLeft && !cutRight) return want;

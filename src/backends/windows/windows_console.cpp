@@ -79,7 +79,9 @@ CHAR_INFO toCharInfo(Cell c) {
 
 // A cell of our buffer as the console takes it: a wide character fills
 // two cells, marked as its leading and trailing halves; a character with
-// joined marks shows its base (the console has no room for the marks).
+// joined marks shows its base alone: a console cell holds one UTF-16
+// unit, with no room for marks (the buffer keeps kMostMarks at most, the
+// console none).
 CHAR_INFO consoleCell(const Screen& s, int x, int y, int limit) {
     Cell c = cellAt(s, x, y);
     if (c.ch >= kClusterBase) c.ch = cellText(s, c)[0];

@@ -118,7 +118,8 @@ class WindowsConsolePlatform : public Backend {
     HANDLE echoConsole_ = INVALID_HANDLE_VALUE;  // the console, when output goes elsewhere
     bool outputConsole_;
     bool inputConsole_;
-    bool told_ = false;  // the game is told: its lines go out as written, on the player's own buffer
+    bool told_ =
+        false;  // the game is told: its lines go out as written, on the player's own buffer
     LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;

@@ -247,6 +247,52 @@ TEST(RendererDifferential, EveryDrawShowsTheWindowOnEveryTerminalType) {
     }
 }
 
+// The fuzzer's first finding: a blank given six marks, drawn on a vt100.
+// The buffer kept them all, libvterm only five.
+TEST(RendererDifferential, ABlankWithSixMarksShowsAsTheBufferHoldsIt) {
+    const std::uint8_t input[] = {0x28, 0x60, 0x10, 0x0A, 0x70, 0x76, 0x70,
+                                  0x76, 0x0A, 0x0A, 0x76, 0x0A, 0x76};  // KGAQCnB2cHYKCnYKdg==
+    EXPECT_EQ(playRendererOps(input, sizeof input), "");
+}
+
+// A letter, a blank and a wide letter given 20 marks each, drawn on every
+// terminal type: each cell shows its character and two marks, on the
+// terminal as in the buffer.
+TEST(RendererDifferential, TwentyMarksOnACellShowAsTheBufferHoldsThem) {
+    std::string marks;
+    for (int i = 0; i < 20; ++i) marks += "\xCC\x81";
+    const std::string twoMarks = "\xCC\x81\xCC\x81";
+    for (std::size_t kind = 0; kind < std::size(kRendererTerms); ++kind) {
+        const std::string name(kRendererTerms[kind]);
+        SCOPED_TRACE(name);
+        const std::size_t plus = name.find('+');
+        TermCaps caps = capsOf(name.substr(0, plus).c_str());
+        if (plus != std::string::npos) caps.colors = 0;  // NO_COLOR
+        Screen s;
+        resetScreen(s);
+        screenResizeWindow(s, 80, 24);
+        TerminalView view;
+        view.caps = caps;
+        forgetView(view, 80, 24);
+        VtScreen term(24, 80);
+        term.feed(caps.wrapOff);
+        s.attribute = 14;
+        screenWrite(s, "a" + marks + " " + marks + "\xE5\xB1\xB1" + marks + "!");
+        std::string bytes;
+        renderScreen(s, view, bytes);
+        term.feed(bytes);
+        EXPECT_EQ(cellText(s, cellAt(s, 0, 0)), U"a\u0301\u0301");
+        EXPECT_EQ(term.row(0), "a" + twoMarks + " " + twoMarks + "\xE5\xB1\xB1" + twoMarks + "!");
+        EXPECT_EQ(windowMismatch(term, s, windowOf(s), 80, 24, s.cursorX, s.cursorY, caps.colors),
+                  "");
+        // The same through the fuzzer's runs: one write of "a" and 20
+        // marks (piece 0, then piece 10 twenty times), at 80 x 24.
+        std::vector<std::uint8_t> run = {static_cast<std::uint8_t>(kind), 0, 0, 20, 0};
+        run.insert(run.end(), 20, 10);
+        EXPECT_EQ(playRendererOps(run.data(), run.size()), "");
+    }
+}
+
 // A whole game on each kind of terminal, at the smallest size and a large
 // one: every draw shows the window, and a terminal without colours (or
 // with NO_COLOR) gets no colour sequence, one with 8 no bright colour.
