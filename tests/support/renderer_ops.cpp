@@ -54,13 +54,7 @@ struct Run {
     int draws = 0;
 
     Run(const char* term, int cols, int rows) {
-        const std::string name(term);
-        const bool noColor = name.size() > 9 && name.compare(name.size() - 9, 9, "+NO_COLOR") == 0;
-        // xterm.js has its capabilities built in, not read from terminfo.
-        view.caps = name == "xterm.js"
-                        ? xtermJsCaps()
-                        : capsOf(noColor ? name.substr(0, name.size() - 9).c_str() : term);
-        if (noColor) view.caps.colors = 0;
+        view.caps = rendererTermCaps(term);
         colors = view.caps.colors;
         resetScreen(s);
         newTerminal(cols, rows);
@@ -98,6 +92,15 @@ struct Run {
 };
 
 }  // namespace
+
+TermCaps rendererTermCaps(const std::string& name) {
+    // xterm.js has its capabilities built in, not read from terminfo.
+    if (name == "xterm.js") return xtermJsCaps();
+    const std::size_t plus = name.find("+NO_COLOR");
+    TermCaps caps = capsOf(name.substr(0, plus).c_str());
+    if (plus != std::string::npos) caps.colors = 0;
+    return caps;
+}
 
 std::string playRendererOps(const std::uint8_t* data, std::size_t size) {
     Reader in{data, size};
