@@ -10,6 +10,9 @@
 #ifdef _WIN32
 #include "backends/windows/windows_console.h"
 using RealPlatform = WindowsConsolePlatform;
+#elif defined(__EMSCRIPTEN__)
+#include "backends/web/web_terminal.h"
+using RealPlatform = WebPlatform;
 #else
 #include "backends/posix/terminal.h"
 using RealPlatform = TerminalPlatform;
@@ -43,6 +46,20 @@ CommandLine showHallOfFame() {
     return shown;
 }
 
+#ifdef __EMSCRIPTEN__
+// On a web page the hall's folder lives in the browser's storage: under
+// the lock that tabs share, what another tab stored comes in before the
+// result is added, and the new file goes out at once, so a reload or a
+// closed tab keeps it.
+void recordAndStore(const GameState& state, GameResult result) {
+    lockHallStorage();
+    syncHallStorage(true);
+    recordGameResult(state, result);
+    syncHallStorage(false);
+    unlockHallStorage();
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -64,12 +81,22 @@ int main(int argc, char* argv[]) {
     options.quick = command.quick;
     options.haveSeed = command.haveSeed;
     options.seed = command.seed;
+#ifdef __EMSCRIPTEN__
+    options.gameEnded = recordAndStore;
+#else
     options.gameEnded = recordGameResult;
+#endif
     std::atexit(tellResults);
     RealPlatform console(
         command.plain,
         command.screenReader);  // gives the terminal or console back on every way out
     playedOnTerminal = console.outputIsTerminal();
     installPlatform(console);
+#ifdef __EMSCRIPTEN__
+    // After Asyncify has unwound main, its return no longer ends the
+    // runtime: the exit is called, as endProgram does.
+    console.endProgram(runProgram(options));
+#else
     return runProgram(options);
+#endif
 }
