@@ -25,3 +25,18 @@ BENCH_PACKAGES=(espeak-ng)
 # The Windows build and its tests: the cross-compiler and Wine to run the
 # .exe (the tests call Wine as /usr/lib/wine/wine64, where Debian puts it).
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+# The web page: Emscripten (with its system libraries built, in Debian's
+# package) and node to build it; Chromium to test it, driven by
+# puppeteer-core from npm (web/package.json).
+WEB_PACKAGES=(emscripten chromium nodejs)
+
+# npm ci in web/: xterm.js, its fit addon and puppeteer-core, as pinned in
+# web/package-lock.json. Debian's npm is a package of its own; a node that
+# brings its own npm needs none.
+install_web_modules() {
+    command -v npm >/dev/null || install_missing npm
+    if ! (cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+        echo "npm ci in web/ failed" >&2
+        return 1
+    fi
+}

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#ifdef __EMSCRIPTEN__
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#endif
 
 #include "buffer/screen.h"
 
@@ -82,11 +87,44 @@ bool readDollars(std::string_view text, std::int64_t& cents) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// Emscripten's libc++ has no charconv for floating point: the C library's
+// conversions, held to what charconv takes and gives (no hexadecimal, the
+// shortest text that reads back as the same number).
+bool readDouble(std::string_view text, double& value) {
+    if (text.find_first_of("xX") != std::string_view::npos) return false;
+    const std::string copy(text);
+    char* at = nullptr;
+    value = std::strtod(copy.c_str(), &at);
+    return at == copy.c_str() + copy.size();
+}
+
+std::string doubleText(double value) {
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    return text;
+}
+#else
+bool readDouble(std::string_view text, double& value) {
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && at == end;
+}
+
+std::string doubleText(double value) {
+    std::string text(32, '\0');
+    auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+    text.resize(error == std::errc() ? static_cast<std::size_t>(end - text.data()) : 0);
+    return text;
+}
+#endif
+
 bool readGoal(std::string_view text, double& goal) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    const char* end = text.data() + text.size();
-    auto [at, error] = std::from_chars(text.data(), end, goal);
-    return error == std::errc() && at == end && std::isfinite(goal) && goal > 0;
+    return readDouble(text, goal) && std::isfinite(goal) && goal > 0;
 }
 
 bool readDate(std::string_view text, long long& seconds) {
@@ -286,9 +324,7 @@ std::string hallText(const std::vector<HallEntry>& hall) {
     std::string text(kVersionLine);
     text += '\n';
     for (const HallEntry& e : hall) {
-        std::string goal(32, '\0');
-        auto [end, error] = std::to_chars(goal.data(), goal.data() + goal.size(), e.goal);
-        goal.resize(error == std::errc() ? static_cast<std::size_t>(end - goal.data()) : 0);
+        const std::string goal = doubleText(e.goal);
         const std::string_view result = resultName(e.result);
         for (const std::string& field :
              {utcDateTime(e.endedAt), std::string(result), std::to_string(e.daysPlayed),

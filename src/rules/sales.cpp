@@ -6,16 +6,66 @@
 #include "rules/random.h"
 #include "rules/weather.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the sales arithmetic needs a long double with a 64-bit significand");
+// Where long double is not x86's (WebAssembly's has 113 bits), the one
+// step whose result depends on the rounding, a share of the glasses, is
+// worked out in integers (shareOfGlasses); the other steps are exact, or
+// far from an integer, in any format of 64 bits or more.
+constexpr bool kX86LongDouble = std::numeric_limits<long double>::digits == 64;
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "the sales arithmetic needs a long double of at least 64 bits");
 
 namespace {
 using Extended = long double;
+using Wide = unsigned __int128;
 
 std::int64_t truncated(Extended value) {
     return static_cast<std::int64_t>(value);
 }
+
+int bitLength(Wide n) {
+    int bits = 0;
+    for (; n != 0; n >>= 1) ++bits;
+    return bits;
+}
+
+// n / 2^shift rounded to the nearest integer, ties to even.
+Wide roundedShift(Wide n, int shift) {
+    if (shift <= 0) return n;
+    const Wide kept = n >> shift;
+    const Wide rest = n - (kept << shift);
+    const Wide half = Wide{1} << (shift - 1);
+    return rest > half || (rest == half && (kept & 1)) ? kept + 1 : kept;
+}
 }  // namespace
+
+std::int64_t shareOfGlasses(std::int64_t maxGlasses, int percentage) {
+    // Rounding to nearest and truncating are both symmetric about zero.
+    if (percentage < 0) return -shareOfGlasses(maxGlasses, -percentage);
+    if (maxGlasses <= 0 || percentage == 0) return 0;
+    if (percentage >= 100) return maxGlasses;
+    // percentage / 100 as x87 holds it: share / 2^exponent, share of 64 bits.
+    int exponent = 63;
+    while ((Wide(percentage) << exponent) / 100 < (Wide{1} << 63)) ++exponent;
+    Wide numerator = Wide(percentage) << exponent;
+    Wide share = numerator / 100;
+    const Wide rest = numerator % 100;
+    if (rest * 2 > 100 || (rest * 2 == 100 && (share & 1))) ++share;
+    if (share >> 64) {
+        share >>= 1;
+        --exponent;
+    }
+    // The product, rounded to 64 bits, then truncated.
+    const Wide product = Wide(static_cast<std::uint64_t>(maxGlasses)) * share;
+    int shift = bitLength(product) > 64 ? bitLength(product) - 64 : 0;
+    Wide rounded = roundedShift(product, shift);
+    if (rounded >> 64) {
+        rounded >>= 1;
+        ++shift;
+    }
+    // rounded * 2^(shift - exponent), with shift < exponent for any share
+    // below one.
+    return static_cast<std::int64_t>(rounded >> (exponent - shift));
+}
 
 std::int64_t getMaxSales(double numLemons, double numWater, double numSugar) {
     std::int64_t lemonGlasses = truncated(Extended{2} * numLemons);
@@ -38,6 +88,7 @@ std::int64_t getSales(int price, std::int64_t maxGlasses) {
     int difference = randNum - calcSales;
     int percentage = randNum > calcSales ? randNum - difference / 3 : calcSales - difference / 3;
     percentage = std::min(percentage, 100);
+    if constexpr (!kX86LongDouble) return shareOfGlasses(maxGlasses, percentage);
     Extended share = static_cast<Extended>(percentage) / Extended{100};
     return truncated(static_cast<Extended>(maxGlasses) * share);
 }

@@ -11,6 +11,10 @@
 
 // Glasses the stock allows: 2 a lemon, 4 a liter of water, 20 a bag of sugar.
 std::int64_t getMaxSales(double numLemons, double numWater, double numSugar);
+// maxGlasses * (percentage / 100), both steps rounded to a 64-bit
+// significand as x86's long double rounds them, then truncated; worked out
+// in integers, for machines whose long double is another.
+std::int64_t shareOfGlasses(std::int64_t maxGlasses, int percentage);
 // Glasses customers want at this price, before the weather; one draw.
 std::int64_t getSales(int price, std::int64_t maxGlasses);
 // The weather's effect on the glasses sold (roll 0-99).

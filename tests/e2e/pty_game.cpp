@@ -420,6 +420,8 @@ void typeKeys(PtyGame& g, std::string_view keys) {
 
 pid_t findGame(PtyGame& g) {
     if (g.game > 0) return g.game;
+    // Without faketime the job is the game itself.
+    if (g.launcher.realClock && g.launcher.command.empty()) return g.game = g.job;
     waitUntil(
         g,
         [&] {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 #include "rules/random.h"
 #include "support/harness.h"
 
@@ -88,6 +92,29 @@ TEST(Sales, ExtendedProductFallsShortAtSomeWholeResults) {
         seedSalesDraw(c.randNum);
         EXPECT_EQ(getSales(c.price, c.maxGlasses), c.sold) << c.maxGlasses << " glasses";
     }
+}
+
+// The integer form of the share, for machines without x86's long double,
+// against the x86 long double itself, where the tests run: every
+// percentage with every count of glasses up to 5,000, and with counts
+// about each power of two up to 2^62.
+TEST(Sales, ShareInIntegersRoundsAsTheExtendedProduct) {
+    static_assert(std::numeric_limits<long double>::digits == 64, "x86 long double");
+    const auto extended = [](std::int64_t glasses, int percentage) {
+        const long double share = static_cast<long double>(percentage) / 100.0L;
+        return static_cast<std::int64_t>(static_cast<long double>(glasses) * share);
+    };
+    std::vector<std::int64_t> counts;
+    for (std::int64_t n = 0; n <= 5000; ++n) counts.push_back(n);
+    for (int bit = 13; bit <= 62; ++bit)
+        for (std::int64_t d = -3; d <= 3; ++d) counts.push_back((std::int64_t{1} << bit) + d);
+    for (int percentage = 1; percentage <= 100; ++percentage)
+        for (std::int64_t n : counts)
+            ASSERT_EQ(shareOfGlasses(n, percentage), extended(n, percentage))
+                << percentage << " % of " << n;
+    // The worked examples above, where the extended product falls short.
+    EXPECT_EQ(shareOfGlasses(75, 84), 62);
+    EXPECT_EQ(shareOfGlasses(150, 78), 116);
 }
 
 TEST(Sales, EachCallTakesExactlyOneDraw) {

@@ -36,6 +36,22 @@ bool blockedWritingOutput(pid_t pid) {
     return number == SYS_write && fd == "0x1";
 }
 
+bool waitingForKeys(pid_t pid) {
+    if (processState(pid) != 'S') return false;
+    std::ifstream in(procFile(pid, "syscall"));
+    long number = -1;
+    std::string fds, count;
+    in >> number >> fds >> count;
+    return number == SYS_ppoll && count == "0x1";
+}
+
+long long bytesRead(pid_t pid) {
+    std::ifstream in(procFile(pid, "io"));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("rchar:", 0) == 0) return std::stoll(line.substr(6));
+    return -1;
+}
+
 bool signalPending(pid_t pid, int sig) {
     std::ifstream in(procFile(pid, "status"));
     const unsigned long long bit = 1ULL << (sig - 1);

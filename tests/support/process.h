@@ -10,6 +10,14 @@ char processState(pid_t pid);
 // Whether the process sleeps in a write to its standard output: the
 // terminal takes no more of what it sends.
 bool blockedWritingOutput(pid_t pid);
+// Whether the process waits for a key: asleep in the game's wait on the
+// keyboard after a draw (ppoll on one descriptor, standard input), so
+// everything it had to show is written.
+bool waitingForKeys(pid_t pid);
+// Bytes the process has read so far, from anything (-1 when gone): a
+// rise by the bytes typed tells they were taken, however late the
+// terminal passed them on.
+long long bytesRead(pid_t pid);
 // Whether sig waits, pending, to be delivered to the process.
 bool signalPending(pid_t pid, int sig);
 

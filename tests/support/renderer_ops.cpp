@@ -4,7 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "backends/posix/ansi.h"
+#include "backends/shared/ansi.h"
+#include "backends/web/xterm_caps.h"
 #include "support/scripted_platform.h"
 #include "support/vt_screen.h"
 #include "support/window_check.h"
@@ -53,10 +54,7 @@ struct Run {
     int draws = 0;
 
     Run(const char* term, int cols, int rows) {
-        const std::string name(term);
-        const bool noColor = name.size() > 9 && name.compare(name.size() - 9, 9, "+NO_COLOR") == 0;
-        view.caps = capsOf(noColor ? name.substr(0, name.size() - 9).c_str() : term);
-        if (noColor) view.caps.colors = 0;
+        view.caps = rendererTermCaps(term);
         colors = view.caps.colors;
         resetScreen(s);
         newTerminal(cols, rows);
@@ -69,6 +67,7 @@ struct Run {
     // lands alone in the cell).
     void newTerminal(int cols, int rows) {
         terminal = std::make_unique<VtScreen>(rows, cols);
+        terminal->setNewlineReturns(view.caps.newlineReturns);
         terminal->feed(view.caps.wrapOff);  // as the platform takes the terminal
         forgetView(view, cols, rows);
     }
@@ -93,6 +92,15 @@ struct Run {
 };
 
 }  // namespace
+
+TermCaps rendererTermCaps(const std::string& name) {
+    // xterm.js has its capabilities built in, not read from terminfo.
+    if (name == "xterm.js") return xtermJsCaps();
+    const std::size_t plus = name.find("+NO_COLOR");
+    TermCaps caps = capsOf(name.substr(0, plus).c_str());
+    if (plus != std::string::npos) caps.colors = 0;
+    return caps;
+}
 
 std::string playRendererOps(const std::uint8_t* data, std::size_t size) {
     Reader in{data, size};

@@ -10,9 +10,18 @@
 #include <cstdint>
 #include <string>
 
+#include "backends/shared/ansi.h"
+
 // The terminal types a run can draw for: byte 0 of the input picks one.
+// "xterm.js" is the web page's terminal, with the capabilities the web
+// backend has built in.
 constexpr const char* kRendererTerms[] = {"xterm-256color", "xterm", "linux",
-                                          "tmux-256color",  "vt100", "xterm-256color+NO_COLOR"};
+                                          "tmux-256color",  "vt100", "xterm-256color+NO_COLOR",
+                                          "xterm.js"};
+
+// What a terminal type of kRendererTerms can do; a VtScreen for it takes
+// '\n' as its newlineReturns says.
+TermCaps rendererTermCaps(const std::string& name);
 
 // Plays the operations the bytes describe; gives the first difference
 // between the terminal and the window (with the draw it came at), or ""

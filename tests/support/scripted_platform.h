@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/posix/ansi.h"
+#include "backends/shared/ansi.h"
 #include "buffer/lines.h"
 #include "console/platform.h"
 

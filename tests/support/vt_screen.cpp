@@ -69,7 +69,7 @@ void VtScreen::feed(std::string_view bytes) {
             i += 2;
             continue;
         }
-        if (bytes[i] == '\n') translated += '\r';
+        if (bytes[i] == '\n' && newlineReturns_) translated += '\r';
         translated += bytes[i];
     }
     // libvterm's parser uses stack in proportion to one write; feed a long

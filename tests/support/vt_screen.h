@@ -18,8 +18,11 @@ class VtScreen {
     VtScreen& operator=(const VtScreen&) = delete;
 
     // Feeds output bytes. '\n' becomes "\r\n" first, as the terminal
-    // driver's output processing (ONLCR) does for a real program.
+    // driver's output processing (ONLCR) does for a real program, unless
+    // turned off: a terminal with no tty in front (xterm.js on a web page)
+    // takes '\n' as a line feed alone.
     void feed(std::string_view bytes);
+    void setNewlineReturns(bool on) { newlineReturns_ = on; }
 
     // The characters of a row, trailing blanks removed.
     std::string row(int r) const;
@@ -67,6 +70,7 @@ class VtScreen {
     int cols_;
     bool alternate_ = false;
     bool cursorVisible_ = true;
+    bool newlineReturns_ = true;
     std::vector<std::string> scrollback_;
 };
 

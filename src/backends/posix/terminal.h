@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "backends/posix/ansi.h"
+#include "backends/shared/ansi.h"
 #include "backends/shared/backend.h"
 #include "buffer/lines.h"
 #include "console/platform.h"

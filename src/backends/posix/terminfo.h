@@ -3,7 +3,7 @@
 // of its own.
 #pragma once
 
-#include "backends/posix/ansi.h"
+#include "backends/shared/ansi.h"
 
 // Reads the description of the terminal type `term` (the TERM of the
 // environment, or null) into caps. False when there is none, or it cannot

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "backends/posix/ansi.h"
+#include "backends/shared/ansi.h"
 
 namespace {
 

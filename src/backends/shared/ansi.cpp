@@ -1,4 +1,4 @@
-#include "backends/posix/ansi.h"
+#include "backends/shared/ansi.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The terminal renderer: what a terminal shows after its bytes (read back
 // through libvterm), and that it sends only what changed.
-#include "backends/posix/ansi.h"
+#include "backends/shared/ansi.h"
 
 #include <gtest/gtest.h>
 
@@ -265,9 +265,7 @@ TEST(RendererDifferential, TwentyMarksOnACellShowAsTheBufferHoldsThem) {
     for (std::size_t kind = 0; kind < std::size(kRendererTerms); ++kind) {
         const std::string name(kRendererTerms[kind]);
         SCOPED_TRACE(name);
-        const std::size_t plus = name.find('+');
-        TermCaps caps = capsOf(name.substr(0, plus).c_str());
-        if (plus != std::string::npos) caps.colors = 0;  // NO_COLOR
+        const TermCaps caps = rendererTermCaps(name);
         Screen s;
         resetScreen(s);
         screenResizeWindow(s, 80, 24);
@@ -275,6 +273,7 @@ TEST(RendererDifferential, TwentyMarksOnACellShowAsTheBufferHoldsThem) {
         view.caps = caps;
         forgetView(view, 80, 24);
         VtScreen term(24, 80);
+        term.setNewlineReturns(caps.newlineReturns);
         term.feed(caps.wrapOff);
         s.attribute = 14;
         screenWrite(s, "a" + marks + " " + marks + "\xE5\xB1\xB1" + marks + "!");

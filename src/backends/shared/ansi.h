@@ -2,7 +2,8 @@
 // it remembers what the terminal shows and sends only the cells that
 // differ, the cursor moves and colour changes they need, as one run of
 // bytes for one write. What it sends comes from the terminal's
-// capabilities (console/terminfo.h reads them from its description).
+// capabilities: read from terminfo on a POSIX terminal, built in for
+// xterm.js on the web page.
 #pragma once
 
 #include <string>

@@ -1,0 +1,71 @@
+// The real platform on a web page: the page's xterm.js terminal, through
+// the bridge in web/pre.js. Waits and reads hand the browser back its
+// event loop (Asyncify), so the page stays alive while the game waits.
+#pragma once
+
+#include <string>
+
+#include "backends/shared/ansi.h"
+#include "backends/shared/backend.h"
+#include "buffer/lines.h"
+#include "console/platform.h"
+
+class WebPlatform : public Backend {
+  public:
+    // Takes the page's terminal: the alternate screen, wrap off. In a
+    // terminal too small for the game it shows the notice and waits until
+    // the window is enlarged. plainLines: the screens as plain lines; told
+    // (--screen-reader): the told lines as they come, nothing drawn.
+    explicit WebPlatform(bool plainLines = false, bool told = false);
+    // Gives the terminal back: the main screen, default colours, the
+    // cursor shown.
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    void write(std::string_view bytes) override;
+    bool outputIsTerminal() const override { return true; }
+    bool tellsInLines() const override { return told_; }
+    bool inputIsTerminal() const override { return true; }
+    TerminalSize terminalSize() const override;
+    int readByte() override;
+    int readByteWithin(int ms) override;
+    int waitKey() override;
+    void echo(std::string_view bytes) override;
+    void sleepMs(int ms) override;
+
+  protected:
+    // Brings the page's terminal up to date with the console buffer,
+    // taking a new size first when the window was resized.
+    void draw(Settle settle, bool show) override;
+    void restore() override;
+
+  private:
+    void draw() { draw(Settle::Read, true); }
+    void readSize();
+    void send(const std::string& bytes);
+    // Waits for the page: a key (when keys is set), a resize or Ctrl-C, or
+    // ms milliseconds (-1: no limit). Ctrl-C ends the game here.
+    int wait(int ms, bool keys);
+
+    // A told line for the terminal, '\n' as CR LF, sent at the next draw.
+    void tell(std::string_view bytes);
+
+    bool restored_ = false;
+    bool told_ = false;
+    std::string toldPending_;  // told text not yet sent
+    LineView lineView_;
+    TerminalView view_;
+    std::string frame_;  // bytes of one draw, reused
+};
+
+// The hall of fame's folder is kept in the browser's storage (IndexedDB):
+// fromStorage true brings the stored copy in, false sends the files out.
+// Waits for the browser, which may refuse (a private window): the game
+// then goes on with what it has.
+void syncHallStorage(bool fromStorage);
+// One tab at a time brings the stored hall in, adds a result and sends it
+// out, as the lock file does for two games on one machine: held from lock
+// to unlock (the browser's Web Locks; where there are none, no lock).
+void lockHallStorage();
+void unlockHallStorage();

@@ -1,0 +1,76 @@
+// The page: an xterm.js terminal fitted to the window, the game's options
+// from the address (?seed=N, ?quick, ?plain, ?screen-reader, ?hall-of-fame,
+// ?version), and the game (squeezeborough.js and its WebAssembly) started
+// in it.
+(function () {
+  'use strict';
+  var params = new URLSearchParams(window.location.search);
+  var args = [];
+  if (params.has('seed')) args.push('--seed=' + params.get('seed'));
+  ['quick', 'plain', 'screen-reader', 'hall-of-fame', 'version'].forEach(function (flag) {
+    if (params.has(flag)) args.push('--' + flag);
+  });
+
+  var term = new Terminal({
+    fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
+    fontSize: 15,
+    cursorBlink: true,
+    scrollback: 1000,
+    // ?screen-reader: the game told in sentences, and xterm.js's own
+    // accessibility tree for the screen reader to read them from.
+    screenReaderMode: params.has('screen-reader'),
+  });
+  var fit = new FitAddon.FitAddon();
+  term.loadAddon(fit);
+  term.open(document.getElementById('terminal'));
+  fit.fit();
+  window.addEventListener('resize', function () { fit.fit(); });
+  term.focus();
+  // For tests, and for anyone who embeds the game.
+  window.term = term;
+
+  // When the first screen is up, in milliseconds from the navigation:
+  // the first frame drawn with text on it (the benchmark reads it).
+  var firstWrite = term.onWriteParsed(function () {
+    var buffer = term.buffer.active;
+    for (var y = 0; y < term.rows; ++y) {
+      var line = buffer.getLine(buffer.viewportY + y);
+      if (line && line.translateToString(true).trim() !== '') {
+        firstWrite.dispose();
+        requestAnimationFrame(function () { window.firstScreenMs = performance.now(); });
+        return;
+      }
+    }
+  });
+
+  // Text for the shell's screen (the hall of fame after a game, --version)
+  // comes as lines.
+  function toTerminal(line) { term.write(line.replace(/\n/g, '\r\n') + '\r\n'); }
+  // Before the game runs, what Emscripten says of loading (a server that
+  // sends .wasm with another type) is for the developer's console.
+  var running = false;
+  window.Module = {
+    term: term,
+    arguments: args,
+    print: toTerminal,
+    printErr: function (line) {
+      if (running) toTerminal(line);
+      else console.warn(line);
+    },
+    onRuntimeInitialized: function () { running = true; },
+    onExit: function (status) {
+      window.gameExitStatus = status;
+      term.write('\r\n\x1b[2mPress any key to start again.\x1b[m');
+      term.onData(function () {
+        params.delete('hall-of-fame');
+        params.delete('version');
+        var query = params.toString();
+        window.location.search = query ? '?' + query : '';
+        if (!query) window.location.reload();
+      });
+    },
+  };
+  var game = document.createElement('script');
+  game.src = 'squeezeborough.js';
+  document.body.appendChild(game);
+})();

@@ -1,0 +1,123 @@
+// Joined to the game's JavaScript (emcc --pre-js): the bridge between the
+// game and the page's terminal, Module.term (an xterm.js Terminal), and
+// the hall of fame's folder kept in the browser's storage (IndexedDB).
+
+// Where the hall of fame lives inside the game's file system; the page's
+// storage is mounted there.
+var squeezeHallFolder = '/squeezeborough';
+var squeezeHallStored = false;
+
+Module.squeeze = (function () {
+  var term = Module.term;
+  var encoder = new TextEncoder();
+  var keys = [];  // bytes typed and not yet taken by the game
+  var resized = false;
+  var waiter = null;  // the game's wait in progress: {keys, done}
+
+  var bridge = {
+    interrupted: false,
+    write: function (bytes) { term.write(bytes); },
+    cols: function () { return term.cols; },
+    rows: function () { return term.rows; },
+    takeResize: function () {
+      var was = resized;
+      resized = false;
+      return was;
+    },
+    takeKey: function () { return keys.length ? keys.shift() : -1; },
+    // Resolves with 1 for a key (when wantKeys), 2 for a resize, 3 for
+    // Ctrl-C, 0 once ms milliseconds have passed (ms < 0: no limit).
+    wait: function (ms, wantKeys) {
+      return new Promise(function (resolve) {
+        if (bridge.interrupted) return resolve(3);
+        if (resized) return resolve(2);
+        if (wantKeys && keys.length) return resolve(1);
+        var timer = null;
+        waiter = {
+          keys: wantKeys,
+          done: function (why) {
+            if (timer !== null) clearTimeout(timer);
+            waiter = null;
+            resolve(why);
+          },
+        };
+        if (ms >= 0) timer = setTimeout(function () { waiter.done(0); }, ms);
+      });
+    },
+    // Resolves once this tab holds the hall's lock (at once without Web
+    // Locks, or outside a secure context, where there are none).
+    lockStorage: function () {
+      return new Promise(function (held) {
+        if (!navigator.locks) return held();
+        navigator.locks.request('squeezeborough-hall-of-fame', function () {
+          return new Promise(function (release) {
+            bridge.releaseStorage = release;
+            held();
+          });
+        });
+      });
+    },
+    unlockStorage: function () {
+      if (bridge.releaseStorage) bridge.releaseStorage();
+      bridge.releaseStorage = null;
+    },
+    syncStorage: function (fromStorage) {
+      return new Promise(function (resolve) {
+        if (!squeezeHallStored) return resolve();
+        FS.syncfs(fromStorage, function (error) {
+          if (error) console.warn('Squeezeborough: the hall of fame was not synced', error);
+          resolve();
+        });
+      });
+    },
+  };
+
+  // Keys come as xterm.js sends them to a program: UTF-8, Enter as CR,
+  // Backspace as DEL, arrows as escape sequences.
+  term.onData(function (data) {
+    if (data.indexOf('\x03') >= 0) {
+      bridge.interrupted = true;  // Ctrl-C quits at once, as on a terminal
+      if (waiter) waiter.done(3);
+      return;
+    }
+    var bytes = encoder.encode(data);
+    for (var i = 0; i < bytes.length; ++i) keys.push(bytes[i]);
+    if (waiter && waiter.keys) waiter.done(1);
+  });
+  term.onResize(function () {
+    resized = true;
+    if (waiter) waiter.done(2);
+  });
+  return bridge;
+})();
+
+Module.preRun = [].concat(Module.preRun || [], function () {
+  FS.mkdir(squeezeHallFolder);
+  ENV.SQUEEZEBOROUGH_HALL_OF_FAME = squeezeHallFolder + '/hall-of-fame.txt';
+  try {
+    FS.mount(IDBFS, {}, squeezeHallFolder);
+    squeezeHallStored = true;
+  } catch (error) {
+    console.warn('Squeezeborough: no storage for the hall of fame', error);
+    return;
+  }
+  // The game starts once the stored hall is in.
+  addRunDependency('squeeze-hall');
+  FS.syncfs(true, function (error) {
+    if (error) console.warn('Squeezeborough: the stored hall of fame was not read', error);
+    removeRunDependency('squeeze-hall');
+  });
+});
+
+// The game ends with exit(), which unwinds the WebAssembly stack by
+// throwing ExitStatus; once a wait has resumed the game from the page's
+// event loop nothing above catches it (it surfaces as an error or a
+// rejected promise), and it is no error.
+if (typeof window !== 'undefined') {
+  window.addEventListener('error', function (event) {
+    if (event.error instanceof ExitStatus) event.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    if (event.reason instanceof ExitStatus) event.preventDefault();
+  });
+}
