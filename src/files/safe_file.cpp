@@ -499,6 +499,12 @@ bool folderIsSafe(const std::string& folder, bool mine, std::string& why) {
         why = folder + " is not a folder";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A web page's files are its own, in the browser's storage: there is
+    // no other user, and its folders all read as writable by all.
+    static_cast<void>(mine);
+    return true;
+#endif
     // Without the sticky bit anyone may rename or remove anyone's files in
     // a folder all may write to.
     if ((about.st_mode & S_IWOTH) && !(about.st_mode & S_ISVTX)) {
