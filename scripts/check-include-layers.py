@@ -7,6 +7,7 @@ Layers, from the bottom (each folder may include its own files and those
 of the folders listed for it, nothing else of ours):
 
     os                  the operating system's API, wrapped
+    files               the one place files are opened, safely
     rules               the game's state and rules, no input or output
     buffer              the console as data: cells, widths, window, lines
     console             what screens, the hall of fame and the driver call
@@ -14,6 +15,7 @@ of the folders listed for it, nothing else of ours):
     backends/<name>     one backend: posix, windows, web
     screens             one file per screen or prompt family
     hall                the hall of fame and its file
+    journal             a game as its answers: journal, resume, replay
     (src/ itself)       the driver, the command line, main: anything
 
 Prints each include that breaks this, and each circle, and exits 1 if
@@ -26,12 +28,14 @@ import sys
 BACKEND_MAY_INCLUDE = {"backends/shared", "console", "buffer", "os"}
 MAY_INCLUDE = {
     "os": set(),
+    "files": {"os"},
     "rules": set(),
     "buffer": set(),
     "console": {"buffer", "os"},
     "backends/shared": {"console", "buffer", "os"},
     "screens": {"console", "rules"},
-    "hall": {"console", "buffer", "rules", "os"},
+    "hall": {"console", "buffer", "rules", "os", "files"},
+    "journal": {"console", "buffer", "files", "os"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 

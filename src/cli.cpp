@@ -11,14 +11,14 @@ namespace {
 
 constexpr std::string_view kUsageTop =
     "Usage: squeezeborough [OPTION]...\n"
-    "Run a lemonade stand in the text terminal. Choose a number of days and a\n"
-    "cash goal; then each day meet the weather and an event, buy sugar, lemons\n"
-    "and water in Quog's shop, set the price of a glass and watch the sales.\n"
+    "Run a lemonade stand in the text terminal: each day meet the weather and an\n"
+    "event, buy sugar, lemons and water, set the price of a glass, see the sales.\n"
     "\n"
     "  -q, --quick         every wait takes no time (screens and keys unchanged)\n"
-    "      --seed=N        the luck starts from N (0 to 4294967295), not the clock:\n"
-    "                      the same seed and answers play the same game again\n"
+    "      --seed=N        the luck from N (0-4294967295): same answers, same game\n"
     "      --hall-of-fame  print the 10 best results and exit\n"
+    "      --replay=R|F    watch again rank R of the hall of fame, or recording F\n"
+    "      --report=R|F    print the season of that game, day by day, and exit\n"
     "      --plain         plain lines without escape sequences, as for TERM=dumb\n"
     "      --screen-reader told in sentences for a screen reader; '?' says the state\n"
     "  -h, --help          display this help and exit\n"
@@ -52,7 +52,7 @@ constexpr std::string_view kUsageKeys =
 
 constexpr std::string_view kTryHelp = "Try 'squeezeborough --help'.\n";
 
-enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain, ScreenReader };
+enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain, ScreenReader, Replay, Report };
 
 struct LongOption {
     std::string_view name;
@@ -70,6 +70,8 @@ constexpr LongOption kLongOptions[] = {
     {"hall-of-fame", Option::HallOfFame, false},
     {"plain", Option::Plain, false},
     {"screen-reader", Option::ScreenReader, false, 2},
+    {"replay", Option::Replay, true},
+    {"report", Option::Report, true},
 };
 
 struct ShortOption {
@@ -212,6 +214,14 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
                     break;
                 case Option::ScreenReader:
                     result.screenReader = true;
+                    break;
+                case Option::Replay:
+                    if (value.empty()) return refuse("option '--replay' requires a rank or a file");
+                    result.replay = std::string(value);
+                    break;
+                case Option::Report:
+                    if (value.empty()) return refuse("option '--report' requires a rank or a file");
+                    result.report = std::string(value);
                     break;
                 case Option::Seed:
                     if (!parseSeed(value, result.seed))

@@ -18,6 +18,8 @@ struct CommandLine {
     std::uint32_t seed = 0;
     bool plain = false;         // the screens as plain lines, no escape sequences
     bool screenReader = false;  // the game told in sentences, not drawn
+    std::string replay;         // --replay: a rank of the hall of fame, or a recording's file
+    std::string report;         // --report: the same, whose season is printed
 };
 
 CommandLine parseCommandLine(int argc, const char* const argv[]);

@@ -1,8 +1,12 @@
 #include "driver.h"
 
+#include <memory>
+
 #include "console/console.h"
 #include "console/input.h"
 #include "console/platform.h"
+#include "journal/journal.h"
+#include "journal/replay.h"
 #include "rules/market.h"
 #include "rules/random.h"
 #include "screens/ending.h"
@@ -13,6 +17,23 @@
 #include "screens/setup.h"
 #include "screens/weather.h"
 
+namespace {
+
+GameEndHandler toldOfEnd = nullptr;
+DayEndHandler toldOfDay = nullptr;
+int gamesEndedBefore = 0;  // of a resumed run: their ends were told before it was cut off
+
+// Each game's end is told once, however often a resumed run passes it,
+// and noted in the journal. A bankruptcy ends the run: its journal goes.
+void gameEnded(const GameState& state, GameResult result) {
+    if (state.game <= gamesEndedBefore) return;
+    if (toldOfEnd) toldOfEnd(state, result);
+    journalGameEnded(state.game, platform().calendarSeconds());
+    if (result == GameResult::Bankrupt) finishJournal();
+}
+
+}  // namespace
+
 void resetGame(GameState& state) {
     ++state.game;
     state.numSugar = 0.0;
@@ -20,6 +41,7 @@ void resetGame(GameState& state) {
     state.numWater = 0.0;
     state.maxDays = 0;
     state.day = 0;
+    state.season.clear();
 }
 
 void drawStartingCash(GameState& state) {
@@ -35,6 +57,7 @@ void startDay(GameState& state) {
 
 void playDay(GameState& state) {
     startDay(state);
+    journalDay(state.game, state.day, state.maxDays);
     sleepMs(1500);
     clearScreen();
     showWeatherScreen(state);
@@ -42,32 +65,67 @@ void playDay(GameState& state) {
     showDayReport(state);
     rollMarketPrices(state);
     showShopPanel(state);
+    journalQuestion("how many bags of sugar to buy");
     askPurchase(state, Good::Sugar);
+    journalQuestion("how many lemons to buy");
     askPurchase(state, Good::Lemons);
+    journalQuestion("how many liters of water to buy");
     askPurchase(state, Good::Water);
     checkStock(state);
+    journalQuestion("the price of a glass");
     askPrice(state);
+    journalQuestion("the day's sales, a key to go on");
     showSalesScreen(state);
+    state.season.push_back({state.day, state.weather, state.additionalprofit, state.buySugar,
+                            state.buyLemons, state.buyWater, state.price, state.numSales,
+                            state.income, state.totalCash});
+    if (toldOfDay) toldOfDay(state);
 }
 
 int runProgram(const RunOptions& options) {
     setQuickWaits(options.quick);
-    setGameEndHandler(options.gameEnded);
+    toldOfEnd = options.gameEnded;
+    toldOfDay = options.dayEnded;
+    gamesEndedBefore = options.resume ? options.resume->record.gamesEnded : 0;
+    setGameEndHandler(gameEnded);
     GameState state;
     state.seed = options.haveSeed ? options.seed : platform().calendarSeconds();
+    Platform& real = platform();
+    std::unique_ptr<ReplayPlatform> replay;
+    if (options.watch) {
+        state.seed = options.watch->seed;
+        replay = std::make_unique<ReplayPlatform>(real, options.watch->answers,
+                                                  ReplayPlatform::Mode::Watch);
+        replay->quick = options.quick;
+        setCurrentPlatform(*replay);
+    } else if (options.resume) {
+        state.seed = options.resume->record.seed;
+        replay = std::make_unique<ReplayPlatform>(real, options.resume->record.answers);
+        setCurrentPlatform(*replay);
+        resumeJournal(*options.resume);
+    } else if (options.journal) {
+        startJournal(options.program, state.seed);
+    }
     seedRandom(static_cast<std::uint32_t>(state.seed));
     showOpeningScreens();
+    journalQuestion("your name");
     askName(state);
+    journalName(state.name);
     do {
         resetGame(state);
+        journalQuestion("how many days to play");
         askDays(state);
+        journalQuestion("the cash to aim for");
         askGoal(state);
         drawStartingCash(state);
         clearScreen();
         do {
             playDay(state);
         } while (state.day < state.maxDays);
+        journalQuestion("whether to play again");
     } while (showVerdict(state));
+    finishJournal();
     pauseScreen();
+    setCurrentPlatform(real);
     return 0;
 }

@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "journal/journal.h"
 #include "rules/state.h"
 #include "screens/ending.h"
+
+using DayEndHandler = void (*)(const GameState& state);
 
 // How a run is played, from the command line.
 struct RunOptions {
@@ -13,6 +18,20 @@ struct RunOptions {
     std::uint32_t seed = 0;
     // Told of every game that reaches its end (none when null).
     GameEndHandler gameEnded = nullptr;
+    // Keep a journal of the run (journal/journal.h), so that it can be
+    // resumed if it is cut off; program is the version it names.
+    bool journal = false;
+    std::string program;
+    // Resume a cut-off run: its answers are played in silently from its
+    // seed (which replaces seed), and the games it had ended are not told
+    // again. Its journal is the one kept.
+    const CutOffGame* resume = nullptr;
+    // Watch a recording (--replay): its answers play by themselves, with
+    // the waits, from its seed; any key stops it. No result is told.
+    const Record* watch = nullptr;
+    // Told at the end of every day, after its record is added to the
+    // state's season (none when null).
+    DayEndHandler dayEnded = nullptr;
 };
 
 // Counts a new game of the run and empties its stock and day count.

@@ -1,12 +1,18 @@
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "cli.h"
 #include "console/shell_text.h"
 #include "console/startup.h"
 #include "driver.h"
 #include "hall/results.h"
+#include "hall/season.h"
 #include "hall/store.h"
 #include "hall/table.h"
+#include "journal/journal.h"
+#include "journal/replay.h"
+#include "screens/resume.h"
 #ifdef _WIN32
 #include "backends/windows/windows_console.h"
 using RealPlatform = WindowsConsolePlatform;
@@ -21,6 +27,7 @@ using RealPlatform = TerminalPlatform;
 namespace {
 
 bool playedOnTerminal = false;
+std::vector<std::string> toldOfGames;  // cut-off games kept aside, and where
 
 // Runs once the terminal is given back, however the run ended in order:
 // main's return (the platform's destructor gives it back first) or
@@ -29,8 +36,29 @@ bool playedOnTerminal = false;
 void tellResults() {
     RunReport report = runReport(playedOnTerminal);
     writeToShell(report.out);
-    writeToShell(report.err, true);
+    std::string err = report.err;
+    for (const std::string& told : toldOfGames) err += told;
+    err += journalTrouble();
+    writeToShell(err, true);
 }
+
+#ifndef __EMSCRIPTEN__
+// A game cut off on a terminal is offered before the opening, the newest
+// first; one the player declines is kept as a recording. With none, the
+// start is as it always was.
+const CutOffGame* offerCutOffGames(std::vector<CutOffGame>& games) {
+    for (const CutOffGame& game : games) {
+        CutOffPlace place;
+        place.name = game.record.name;
+        place.day = game.record.day;
+        place.days = game.record.days;
+        place.question = game.record.question;
+        if (askToResume(place)) return &game;
+        keepAsRecording(game, toldOfGames);
+    }
+    return nullptr;
+}
+#endif
 
 // --hall-of-fame: the best results as the file holds them, read only.
 CommandLine showHallOfFame() {
@@ -44,6 +72,78 @@ CommandLine showHallOfFame() {
         shown.status = 1;
     }
     return shown;
+}
+
+#ifndef __EMSCRIPTEN__
+// Records each game's result, then keeps the recordings of the results in
+// the hall of fame and of the last few games, and no others.
+void recordAndKeep(const GameState& state, GameResult result) {
+    recordGameResult(state, result);
+    HallRead read = readHall(hallPlace());
+    if (!read.ok) return;  // nothing is let go while the hall cannot be read
+    std::vector<std::string> keep;
+    for (const HallEntry& entry : read.hall) {
+        std::string file = findRecording(entry.seed, entry.game, entry.endedAt);
+        if (!file.empty()) keep.push_back(file);
+    }
+    keepRecordings(keep);
+}
+
+#endif
+
+// --replay RANK or FILE: the recording to watch; false (and why) when
+// there is none.
+bool findWatched(const std::string& which, Record& record, std::string& why) {
+    std::string file = which;
+    bool isRank = !which.empty() && which.size() < 4 &&
+                  which.find_first_not_of("0123456789") == std::string::npos;
+    if (isRank) {
+        HallRead read = readHall(hallPlace());
+        std::size_t rank = static_cast<std::size_t>(std::stoi(which));
+        if (!read.ok) {
+            why = read.why;
+            return false;
+        }
+        if (rank < 1 || rank > read.hall.size()) {
+            why = "there is no result at rank " + which + " of the hall of fame";
+            return false;
+        }
+        const HallEntry& entry = read.hall[rank - 1];
+        file = findRecording(entry.seed, entry.game, entry.endedAt);
+        if (file.empty()) {
+            why = "the game at rank " + which + " of the hall of fame was not recorded";
+            return false;
+        }
+    }
+    return readRecording(file, record, why);
+}
+
+GameState reported;  // the last game's state as its last day ended
+bool anyDayReported = false;
+void keepDay(const GameState& state) {
+    reported = state;
+    anyDayReported = true;
+}
+
+// --report: the recording played into the game with nothing shown, and
+// the season of its last game printed.
+int printSeason(const Record& record) {
+    QuietPlatform quiet;
+    installPlatform(quiet);
+    RunOptions options;
+    options.quick = true;
+    options.watch = &record;
+    options.dayEnded = keepDay;
+    try {
+        runProgram(options);
+    } catch (const QuietEnd&) {
+        // the recording's end
+    }
+    if (!anyDayReported) {
+        writeToShell("squeezeborough: no day of that game ended\n", true);
+        return 1;
+    }
+    return writeToShell(seasonReport(reported.name, reported.startCash, reported.season)) ? 0 : 1;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -67,6 +167,16 @@ int main(int argc, char* argv[]) {
     // --version leave its modes alone and print plain text.
     CommandLine command = parseCommandLine(argc, argv);
     if (command.hallOfFame) command = showHallOfFame();
+    Record watched;
+    const std::string& which = command.report.empty() ? command.replay : command.report;
+    if (command.play && !which.empty()) {
+        std::string why;
+        if (!findWatched(which, watched, why)) {
+            writeToShell("squeezeborough: " + why + "\n", true);
+            return 1;
+        }
+        if (!command.report.empty()) return printSeason(watched);
+    }
     if (!command.play) {
         // Text that never arrived (a full disk, a closed pipe) is a failure.
         bool written = writeToShell(command.out);
@@ -84,7 +194,7 @@ int main(int argc, char* argv[]) {
 #ifdef __EMSCRIPTEN__
     options.gameEnded = recordAndStore;
 #else
-    options.gameEnded = recordGameResult;
+    options.gameEnded = recordAndKeep;
 #endif
     std::atexit(tellResults);
     RealPlatform console(
@@ -94,9 +204,21 @@ int main(int argc, char* argv[]) {
     installPlatform(console);
 #ifdef __EMSCRIPTEN__
     // After Asyncify has unwound main, its return no longer ends the
-    // runtime: the exit is called, as endProgram does.
+    // runtime: the exit is called, as endProgram does. A page keeps no
+    // journal: its files live in memory until the hall's are stored.
     console.endProgram(runProgram(options));
 #else
+    // Piped play is never kept: it can be played again from its file.
+    std::vector<CutOffGame> cutOff;
+    if (!command.replay.empty()) {
+        options.watch = &watched;
+        options.gameEnded = nullptr;
+    } else if (console.inputIsTerminal() && console.outputIsTerminal()) {
+        options.journal = true;
+        options.program = gameVersion();
+        cutOff = findCutOffGames(options.program, toldOfGames);
+        options.resume = offerCutOffGames(cutOff);
+    }
     return runProgram(options);
 #endif
 }

@@ -54,6 +54,11 @@ struct Keyboard {
     int heldByte = kNothingHeld;
 };
 std::unique_ptr<Keyboard> keys = std::make_unique<Keyboard>();
+KeyboardWatcher watcher = nullptr;
+
+void tellWatcher(KeyboardEvent event, std::string_view text) {
+    if (watcher) watcher(event, text);
+}
 
 int nextByte() {
     if (keys->heldByte != kNothingHeld) return std::exchange(keys->heldByte, kNothingHeld);
@@ -240,7 +245,16 @@ std::string plainPiece() {
 KeyboardBuffer::int_type KeyboardBuffer::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (ended_) return traits_type::eof();
-    piece_ = platform().inputIsTerminal() ? editLine() : plainPiece();
+    if (platform().inputIsTerminal()) {
+        piece_ = editLine();
+        if (!piece_.empty() && piece_.back() == '\n') {
+            tellWatcher(KeyboardEvent::Line, std::string_view(piece_).substr(0, piece_.size() - 1));
+        } else {
+            tellWatcher(KeyboardEvent::Ended, piece_);  // what there was is no answer given
+        }
+    } else {
+        piece_ = plainPiece();
+    }
     if (piece_.empty()) {
         ended_ = true;
         return traits_type::eof();
@@ -413,8 +427,18 @@ void pauseScreen() {
 }
 
 void takeKeyPress() {
+    const bool terminal = platform().inputIsTerminal();
     // A byte held back from the last key is a press already made.
     int first = keys->heldByte != kNothingHeld ? std::exchange(keys->heldByte, kNothingHeld)
                                                : platform().waitKey();
-    if (first >= 0) keyFrom(first);
+    if (first < 0) {
+        if (terminal) tellWatcher(KeyboardEvent::Ended, "");
+        return;
+    }
+    std::string key = keyFrom(first);
+    if (terminal) tellWatcher(KeyboardEvent::Key, key);
+}
+
+void watchKeyboard(KeyboardWatcher w) {
+    watcher = w;
 }

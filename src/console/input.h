@@ -60,3 +60,13 @@ std::size_t keyboardHighWater();
 
 // A fresh stream with nothing buffered (used when a platform is installed).
 void resetKeyboard();
+
+// What the keyboard tells a watcher when input is a terminal, so that a
+// game's answers can be kept as they are taken: a line (text: the line
+// without its line break) or a key press at a pause (text: its bytes);
+// and that input has ended (the terminal is gone), which a line cut short
+// by it is no answer to. Piped input tells nothing.
+enum class KeyboardEvent { Line, Key, Ended };
+using KeyboardWatcher = void (*)(KeyboardEvent event, std::string_view text);
+// null stops the watching. A fresh keyboard keeps its watcher.
+void watchKeyboard(KeyboardWatcher watcher);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "hall/season.h"
 #include "hall/store.h"
 #include "hall/table.h"
 
@@ -14,6 +15,7 @@ struct RunResults {
     int notRecorded = 0;
     std::string why;                  // the last reason one did not go in
     std::vector<std::string> asides;  // what was said of each file kept aside
+    std::string season;               // the report of the last game that ended
 };
 RunResults run;
 
@@ -21,6 +23,7 @@ RunResults run;
 
 void recordGameResult(const GameState& state, GameResult result) {
     HallEntry entry = entryOf(state, result, platform().calendarSeconds());
+    run.season = seasonReport(state.name, state.startCash, state.season);
     HallPlace place = hallPlace();
     HallRecord record = recordResult(place, entry, entry.endedAt);
     if (!record.keptAside.empty())
@@ -39,6 +42,8 @@ void recordGameResult(const GameState& state, GameResult result) {
 RunReport runReport(bool onTerminal) {
     RunReport report;
     if (onTerminal && !run.recorded.empty()) report.out = "\n" + hallTable(run.hall, run.recorded);
+    // The season of the run's last game, below the hall of fame.
+    if (onTerminal && !report.out.empty() && !run.season.empty()) report.out += "\n" + run.season;
     for (const std::string& aside : run.asides) report.err += aside;
     if (run.notRecorded == 1)
         report.err +=

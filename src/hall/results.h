@@ -12,7 +12,8 @@
 void recordGameResult(const GameState& state, GameResult result);
 
 struct RunReport {
-    std::string out;  // the best results, this run's marked; only after a game on a terminal
+    std::string out;  // the best results, this run's marked, and the season report of
+                      // its last game; only after a game on a terminal
     std::string err;  // said once: a result not recorded and why, a file kept aside and where
 };
 // What to tell the player at the end of the run; empty when no game

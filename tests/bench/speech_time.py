@@ -32,7 +32,8 @@ PATIENCE_S = 30.0
 def play(binary, option, scratch):
     """The bytes the game writes on the terminal, the answers typed in turn."""
     env = dict(os.environ, TERM="xterm-256color",
-               SQUEEZEBOROUGH_HALL_OF_FAME=os.path.join(scratch, option + ".txt"))
+               SQUEEZEBOROUGH_HALL_OF_FAME=os.path.join(scratch, option + ".txt"),
+               SQUEEZEBOROUGH_STATE_DIR=os.path.join(scratch, option + "-state"))
     pid, fd = pty.fork()
     if pid == 0:
         os.execve(binary, [binary, "--quick", "--seed", "1", option], env)

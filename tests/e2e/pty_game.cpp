@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "hall/store.h"
+#include "journal/journal.h"
 #include "support/process.h"
 #include "support/scratch.h"
 
@@ -33,6 +34,8 @@ class ScratchHall : public ::testing::Environment {
         folder_ = std::make_unique<ScratchFolder>();
         file_ = folder_->in("hall-of-fame.txt");
         setVariable(kHallVariable, file_);
+        // Games cut off by a test are kept here, never in the home folder.
+        setVariable(kStateVariable, folder_->in("state"));
     }
     void TearDown() override { folder_.reset(); }
     const std::string& file() const { return file_; }

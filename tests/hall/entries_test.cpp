@@ -196,6 +196,38 @@ TEST(HallFile, EveryResultReadsBackAsItWasWritten) {
     for (std::size_t k = 0; k < hall.size(); ++k) EXPECT_TRUE(back[k] == hall[k]) << k;
 }
 
+// Cash from a few cents to the most the file can hold reads back to the
+// cent; one dollar more than that is refused, not wrapped round.
+TEST(HallFile, CashFromCentsToTheLargestAmountReadsBack) {
+    const std::string head =
+        "squeezeborough hall of fame, version 1\n2024-01-01T00:00:00Z\tloss\t1\t1\t5\t";
+    const std::string tail = "\t1704067200\t1\tZed\n";
+    struct Case {
+        std::string cash;
+        bool ok;
+        std::int64_t cents;
+    };
+    // The largest: INT64_MAX is 9223372036854775807 cents; a whole dollar
+    // amount is kept one below INT64_MAX / 100 so that dollars * 100 + 99
+    // always fits.
+    for (const Case& c :
+         {Case{"0.05", true, 5}, Case{"0.99", true, 99}, Case{"0.00", true, 0},
+          Case{"92233720368547757.99", true, 9223372036854775799},
+          Case{"92233720368547758.00", false, 0}, Case{"92233720368547758.99", false, 0},
+          Case{"99999999999999999999.00", false, 0}}) {
+        std::vector<HallEntry> hall;
+        std::string why;
+        const bool read = readHallText(head + "9.06\t" + c.cash + tail, hall, why);
+        EXPECT_EQ(read, c.ok) << c.cash << ": " << why;
+        if (!read || !c.ok) continue;
+        ASSERT_EQ(hall.size(), 1u);
+        EXPECT_EQ(hall[0].finalCash, c.cents) << c.cash;
+        EXPECT_EQ(hall[0].startCash, 906);
+        // and written back the same way
+        EXPECT_NE(hallText(hall).find("\t" + c.cash + "\t"), std::string::npos) << c.cash;
+    }
+}
+
 TEST(HallFile, EmptyFileAndEditorsLineEndsAndOrderAreTakenAsTheyCome) {
     std::vector<HallEntry> hall{result("stale", 1, 1)};
     std::string why;

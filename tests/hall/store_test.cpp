@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/safe_file.h"
 #include "support/scratch.h"
 
 #ifndef _WIN32
@@ -175,6 +176,49 @@ TEST_F(HallStore, TheDefaultPlaceIsTheUsersDataFolder) {
 #endif
 }
 
+// A step of the write that fails (a full or failing disk) counts as not
+// recorded, says which file and why, and leaves the old hall as it was
+// with nothing new beside it.
+TEST_F(HallStore, AFailedStepOfTheWriteIsNotRecordedAndLeavesNothingBehind) {
+    ASSERT_TRUE(recordResult(place, result("first"), 1704067200).recorded);
+    const std::string before = readWhole(file);
+    struct Case {
+        FileStep step;
+        std::string why;
+    };
+#ifdef _WIN32
+    const std::string error = "";  // the system's words differ; only the start is checked
+#else
+    const std::string error = "Input/output error";
+#endif
+    for (const Case& c : {Case{FileStep::Write, "cannot write " + file + ".new: " + error},
+                          Case{FileStep::Flush, "cannot write " + file + ".new: " + error},
+                          Case{FileStep::Close, "cannot write " + file + ".new: " + error},
+                          Case{FileStep::Rename,
+                               "cannot put " + file + ".new in place of " + file + ": " + error}}) {
+        failNextFileStep(c.step);
+        HallRecord record = recordResult(place, result("second", 10), 1704067200);
+        EXPECT_FALSE(record.recorded) << c.why;
+        EXPECT_EQ(record.why.rfind(c.why, 0), 0u) << record.why;
+        EXPECT_EQ(readWhole(file), before) << c.why;
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"hall.txt", "hall.txt.lock"})) << c.why;
+    }
+}
+
+// The rename reaches the disk with the folder that holds the file, not
+// the folder the game was started in.
+TEST_F(HallStore, TheFolderFlushedIsTheOneThatHoldsTheFile) {
+    ScratchFolder elsewhere;
+    const fs::path started = fs::current_path();
+    fs::current_path(elsewhere.path());
+    HallRecord record = recordResult(place, result("Zed"), 1704067200);
+    fs::current_path(started);
+    ASSERT_TRUE(record.recorded) << record.why;
+#ifndef _WIN32
+    EXPECT_EQ(lastFlushedFolder(), folder.path());
+#endif
+}
+
 #ifndef _WIN32
 
 // Runs body in a child process; returns its wait status.
@@ -203,6 +247,102 @@ TEST_F(HallStore, AWriteThatFailsLeavesTheOldFileWhole) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(readWhole(file), before);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"hall.txt", "hall.txt.lock"}));
+}
+
+// A planted link or FIFO in place of each file the game writes leaves
+// what the link names untouched (made or not), never holds the game up,
+// and the player is told why the result was not recorded.
+TEST_F(HallStore, WhatOthersPlantInPlaceOfItsFilesIsNeverWrittenThrough) {
+    struct Case {
+        std::string name;  // where it is planted
+        bool fifo;
+        bool targetExists;
+        std::string why;  // how the reason starts
+    };
+    const std::vector<Case> cases = {
+        {"hall.txt.new", false, true,
+         "cannot write " + file + ".new: a symbolic link has that name"},
+        {"hall.txt.new", false, false,
+         "cannot write " + file + ".new: a symbolic link has that name"},
+        {"hall.txt.new", true, false, "cannot write " + file + ".new: a FIFO has that name"},
+        {"hall.txt.lock", false, true, "cannot lock " + file + ".lock: it is a symbolic link"},
+        {"hall.txt.lock", false, false, "cannot lock " + file + ".lock: it is a symbolic link"},
+        {"hall.txt.lock", true, false, "cannot lock " + file + ".lock: it is not a plain file"},
+        {"hall.txt", false, true, file + " is a symbolic link, not a plain file"},
+        {"hall.txt", true, false, file + " is not a plain file"},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder shared;
+        const std::string hall = shared.in("hall.txt");
+        const std::string target = shared.in("player.txt");
+        if (c.targetExists) writeWhole(target, "the player's own\n");
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(shared.in(c.name).c_str(), 0666), 0);
+        } else {
+            ASSERT_EQ(symlink(target.c_str(), shared.in(c.name).c_str()), 0);
+        }
+        setVariable(kHallVariable, hall);
+        const HallPlace there = hallPlace();
+        std::string expected = c.why;
+        const std::string ours = file;
+        for (std::size_t at; (at = expected.find(ours)) != std::string::npos;)
+            expected.replace(at, ours.size(), hall);
+        int status = inChild([&] {
+            alarm(10);  // a wait on the FIFO fails the case
+            HallRecord record = recordResult(there, result("Zed"), 1704067200);
+            if (record.recorded || record.why != expected) {
+                std::cerr << c.name << ": " << record.why << "\n";
+                return 1;
+            }
+            return 0;
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " " << status;
+        if (c.targetExists) {
+            EXPECT_EQ(readWhole(target), "the player's own\n") << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(target)) << c.name << ": the link's target was made";
+        }
+    }
+}
+
+// A hall that exists but that the player may not read is left as it is:
+// it may be a good hall, and it is neither kept aside nor replaced. Run as
+// the user nobody when the tests run as root, who may read anything.
+TEST_F(HallStore, AFileThePlayerMayNotReadIsLeftAsItIs) {
+    constexpr uid_t kNobody = 65534;
+    ASSERT_TRUE(recordResult(place, result("first"), 1704067200).recorded);
+    const std::string before = readWhole(file);
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(in("hall.txt.lock").c_str(), kNobody, kNobody), 0);
+    }
+    int status = inChild([&] {
+        if (asRoot && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 2;
+        HallRecord record = recordResult(place, result("second", 10), 1704067200);
+        bool told = record.why == "cannot read " + file + ": Permission denied";
+        return !record.recorded && told && record.keptAside.empty() ? 0 : 1;
+    });
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    chmod(file.c_str(), 0644);
+    EXPECT_EQ(readWhole(file), before);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"hall.txt", "hall.txt.lock"}));
+}
+
+// A shared folder anyone may write to without the sticky bit is refused
+// before anything is written there.
+TEST_F(HallStore, AFolderAnyoneMayChangeFilesInIsRefused) {
+    ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+    HallRecord record = recordResult(place, result("Zed"), 1704067200);
+    EXPECT_FALSE(record.recorded);
+    EXPECT_EQ(record.why, "anyone may change the files in " + folder.path() +
+                              " (it is writable by all, without the sticky bit)");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
+    ASSERT_EQ(chmod(folder.path().c_str(), 01777), 0);
+    EXPECT_TRUE(recordResult(place, result("Zed"), 1704067200).recorded);
 }
 
 // Twenty games ending at the same moment, each its own process, all let

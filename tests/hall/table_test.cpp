@@ -63,6 +63,43 @@ TEST(HallTable, BestFirstWithThisRunsResultMarked) {
                   kFooter);
 }
 
+// The rows of results in a table: those that start with a rank.
+int resultRows(const std::string& table) {
+    std::istringstream lines(table);
+    int rows = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 5 && line[4] >= '0' && line[4] <= '9') ++rows;
+    return rows;
+}
+
+// The best ten, then only this run's results below them, after a gap;
+// never a row past the last result (the hall is kept to its size, so a
+// read past its end would meet no result).
+TEST(HallTable, TheBestTenThenOnlyMarkedResultsAndNothingPastTheEnd) {
+    struct Case {
+        std::size_t size;
+        int markedAt;  // -1 for none
+        int rows;
+        bool gap;
+    };
+    for (const Case& c : {Case{1, -1, 1, false}, Case{3, 2, 3, false}, Case{10, -1, 10, false},
+                          Case{11, -1, 10, false}, Case{12, 11, 11, true}, Case{12, 10, 11, true},
+                          Case{12, 3, 10, false}}) {
+        std::vector<HallEntry> hall;
+        for (std::size_t i = 0; i < c.size; ++i)
+            hall.push_back(result("P" + std::to_string(i), GameResult::Loss,
+                                  1000 - static_cast<std::int64_t>(i), 1, 1, 7,
+                                  static_cast<int>(i) + 1));
+        hall.shrink_to_fit();
+        std::vector<HallEntry> marked;
+        if (c.markedAt >= 0) marked.push_back(hall[static_cast<std::size_t>(c.markedAt)]);
+        const std::string table = hallTable(hall, marked);
+        EXPECT_EQ(resultRows(table), c.rows) << c.size << " " << c.markedAt << "\n" << table;
+        EXPECT_EQ(table.find("  ...\n") != std::string::npos, c.gap) << table;
+        EXPECT_EQ(table.find("not among the best"), std::string::npos) << table;
+    }
+}
+
 TEST(HallTable, EmptyHall) {
     EXPECT_EQ(hallTable({}, {}), kTitle + "No game has reached its end yet.\n");
 }

@@ -20,6 +20,7 @@
 
 #include "e2e/pty_game.h"
 #include "hall/store.h"
+#include "journal/journal.h"
 #include "support/process.h"
 #include "support/scratch.h"
 
@@ -98,9 +99,12 @@ int main(int argc, char** argv) {
     }
     // Given --seed, the game looks at no date but the hall's.
     g.launcher.realClock = true;
-    // A hall of fame of this run's own, empty at the start.
+    // A hall of fame of this run's own, empty at the start,
     ScratchFolder folder;
-    g.launcher.environment = {std::string(kHallVariable) + "=" + folder.in("hall-of-fame.txt")};
+    // and its journals there too, so that no game cut off elsewhere is
+    // offered before the opening.
+    g.launcher.environment = {std::string(kHallVariable) + "=" + folder.in("hall-of-fame.txt"),
+                              std::string(kStateVariable) + "=" + folder.in("state")};
     startGame(g, fakeTimeAt(0));
     std::vector<std::string> screens;
     long long read = 0;

@@ -3,6 +3,7 @@
 // console on, both runs must show the same cells in the same colours at
 // every prompt; from a file, both must write the same transcript.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 #include <thread>
 
 #include "e2e/pty_game.h"
+#include "files/safe_file.h"
 #include "hall/store.h"
+#include "journal/journal.h"
 #include "support/scratch.h"
 
 namespace {
@@ -34,7 +37,12 @@ constexpr int kCtrlCStatus = 0x3A;
 Launcher windowsGame() {
     Launcher l;
     l.command = {WINE_PROGRAM, WINDOWS_EXE};
-    l.environment = {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all"};
+    l.environment = {
+        std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all",
+        // A folder of its own for its journals: a Linux game run
+        // beside it holds its journal with flock, which Wine's
+        // programs do not see.
+        std::string(kStateVariable) + "=" + folderOf(scratchHallOfFame()) + "/wine-state"};
     // Wine takes a second or more to start: a running clock could give
     // the game a later second, and another seed, than the Linux run.
     l.frozenClock = true;
@@ -457,6 +465,72 @@ TEST(WineTold, OnTheConsoleEachQuestionIsTheLineBeforeTheCursor) {
         << screenDump(g);
     expectCleanEnd(g, "k", kStep);
     closeGame(g);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits for text anywhere on the screen.
+::testing::AssertionResult showsSomewhere(PtyGame& g, const std::string& text, double seconds) {
+    if (waitUntil(
+            g, [&] { return screenContains(g, text); }, seconds))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << text << "\"\n" << screenDump(g);
+}
+
+// The Windows build keeps its journal through the Windows calls: a game
+// whose process is ended (as by closing its console window, or the task
+// manager) is offered at the next start and resumed at the question it
+// stood at, then plays on to its end and its result.
+TEST(WineResume, AGameCutOffByEndingItsProcessIsResumed) {
+    ScratchFolder folder;
+    const std::string hall = folder.in("hall-of-fame.txt");
+    Launcher launcher = windowsGame();
+    launcher.arguments = {"--quick"};
+    launcher.environment.push_back(std::string(kHallVariable) + "=" + hall);
+    launcher.environment.push_back(std::string(kStateVariable) + "=" + folder.in("state"));
+    {
+        PtyGame g;
+        g.launcher = launcher;
+        startGame(g, fakeTimeAt(kCalmStart));
+        ASSERT_TRUE(showsSomewhere(g, "What's your name?", kOpening));
+        typeKeys(g, std::string("Zed") + kEnter);
+        ASSERT_TRUE(showsSomewhere(g, "For how many days", kStep));
+        typeKeys(g, std::string("1") + kEnter);
+        ASSERT_TRUE(showsSomewhere(g, "How much dough", kStep));
+        typeKeys(g, std::string("1") + kEnter);
+        ASSERT_TRUE(showsSomewhere(g, "How many 1kg bags of sugar", kStep));
+        typeKeys(g, std::string("1") + kEnter);
+        ASSERT_TRUE(showsSomewhere(g, "How many Lemons", kStep));
+        kill(g.game, SIGKILL);
+        EXPECT_NE(waitForEnd(g, kStep), -1);
+        closeGame(g);
+    }
+    PtyGame g;
+    g.launcher = launcher;
+    startGame(g, fakeTimeAt(kCalmStart));
+    ASSERT_TRUE(showsSomewhere(g, "Go on with it (y/n)?", kOpening));
+    EXPECT_TRUE(screenContains(g, "Zed's game was cut off on day 1 of 1")) << screenDump(g);
+    EXPECT_TRUE(screenContains(g, "how many lemons to buy")) << screenDump(g);
+    typeKeys(g, std::string("y") + kEnter);
+    ASSERT_TRUE(showsSomewhere(g, "How many Lemons", kStep));
+    EXPECT_TRUE(screenContains(g, "Sugar ;       $1.88")) << screenDump(g);
+    typeKeys(g, std::string("1") + kEnter + "1" + kEnter + "10" + kEnter);
+    ASSERT_TRUE(showsSomewhere(g, "Press any key to continue", kStep));
+    typeKeys(g, " ");
+    ASSERT_TRUE(showsSomewhere(g, "play again (y/n)?", kStep));
+    typeKeys(g, std::string("n") + kEnter);
+    ASSERT_TRUE(showsSomewhere(g, "Press any key to continue", kStep));
+    typeKeys(g, " ");
+    int status = waitForEnd(g, kStep);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    closeGame(g);
+    // The same result as the game played from a file unbroken
+    // (WineHallOfFame.AGameIsRecordedAndReadBack): $9.06 to $16.83.
+    EXPECT_NE(readWhole(hall).find("\twin\t1\t1\t1\t9.06\t16.83\t1704067200\t1\tZed\n"),
+              std::string::npos)
+        << readWhole(hall);
 }
 
 }  // namespace

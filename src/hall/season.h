@@ -1,0 +1,18 @@
+// The season report shown after a game: a table of its days (weather,
+// event, goods bought, price, glasses sold, income, cash at the day's end)
+// and a chart of the cash by day, in plain ASCII that any terminal shows
+// and a screen reader reads line by line. No I/O.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rules/state.h"
+
+// The longest bar of the chart, in characters.
+constexpr int kChartWidth = 50;
+
+// name's season, which started with startCash cents; empty when no day ended.
+std::string seasonReport(const std::string& name, std::int64_t startCash,
+                         const std::vector<DayRecord>& days);

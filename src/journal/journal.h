@@ -1,0 +1,77 @@
+// The journal of the game in progress: a file in the player's state
+// folder that gets each answer as it is taken, flushed to disk before the
+// game goes on, so that a game cut off (a closed window, a dropped link,
+// a crash) can be resumed at the next start. A run that ends in order
+// takes its journal away. Nothing here ever stops a game: a journal that
+// cannot be written is given up, and the player told why at the end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "journal/record.h"
+
+// Names another folder for the journals (the tests' scratch folders).
+constexpr const char* kStateVariable = "SQUEEZEBOROUGH_STATE_DIR";
+
+struct StatePlace {
+    std::string folder;  // UTF-8, made with its parents when missing; empty when
+                         // there is nowhere to keep them
+    std::string why;     // why there is no folder
+};
+// The folder kStateVariable names; else squeezeborough under
+// $XDG_STATE_HOME (by default ~/.local/state), or on Windows under
+// %LOCALAPPDATA%\squeezeborough\state.
+StatePlace statePlace();
+
+// A journal left by a game that was cut off, held (so no other game takes
+// it up) while it is looked at.
+struct CutOffGame {
+    std::string file;
+    Record record;
+};
+// The cut-off games in the state folder, newest first; those another
+// running game holds are left out. A file that cannot be read as one is
+// kept aside (renamed), and told in told.
+// program is this game's version: a journal another version wrote is
+// kept aside too, since its replay might not come to the same game.
+std::vector<CutOffGame> findCutOffGames(const std::string& program, std::vector<std::string>& told);
+
+// Begins this run's journal: a new file, or (resumed) the cut-off game's,
+// whose answers are already in it and are not written again as the
+// replay gives them. Watches the keyboard's answers from here on.
+void startJournal(const std::string& program, long long seed);
+void resumeJournal(const CutOffGame& game);
+// A cut-off game the player chose not to go on with: kept as a recording
+// (renamed, told in told).
+void keepAsRecording(const CutOffGame& game, std::vector<std::string>& told);
+
+// Notes of where the game stands, for the question at the next start.
+void journalName(const std::string& name);
+void journalDay(int game, int day, int days);
+// The question about to be asked, in words ("how many lemons to buy").
+void journalQuestion(const std::string& question);
+// Also keeps the game's recording, named for endedAt.
+void journalGameEnded(int game, long long endedAt);
+
+// Recordings: the answers of each game that reached its end, kept in the
+// state folder as <ended>-<seed>-<game>.recording (the journal's text up
+// to that game's end), for --replay. The newest kRecordingsKept are kept,
+// and those keep names.
+constexpr std::size_t kRecordingsKept = 10;
+void keepRecordings(const std::vector<std::string>& keep);
+// The recording of game `game` of the run seeded with seed that ended at
+// about endedAt (within a minute); empty when there is none.
+std::string findRecording(long long seed, int game, long long endedAt);
+// A recording's text read and checked; false with why.
+bool readRecording(const std::string& file, Record& record, std::string& why);
+
+// The run ended in order: its journal goes.
+void finishJournal();
+
+// What to tell the player at the end: why the game could not be kept as
+// it went, when it could not. Empty otherwise.
+std::string journalTrouble();
+
+// Stops and forgets the journal (the tests, and a fresh run).
+void closeJournal();

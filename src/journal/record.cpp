@@ -1,0 +1,159 @@
+#include "journal/record.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Backslash and every control byte escaped, so that a line holds one
+// value and the file stays plain text.
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool unescaped(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) return false;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+            continue;
+        }
+        if (i + 3 >= text.size() || text[i + 1] != 'x') return false;
+        int high = hexDigit(text[i + 2]), low = hexDigit(text[i + 3]);
+        if (high < 0 || low < 0) return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 3;
+    }
+    return true;
+}
+
+template <typename Int>
+bool readNumber(std::string_view text, Int low, Int high, Int& value) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && at == end && value >= low && value <= high;
+}
+
+// "word rest": the word and what follows its space.
+bool split(std::string_view line, std::string_view& word, std::string_view& rest) {
+    std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return false;
+    word = line.substr(0, space);
+    rest = line.substr(space + 1);
+    return true;
+}
+
+}  // namespace
+
+std::string recordStart(std::string_view program, long long seed) {
+    return std::string(kRecordHeader) + "\nprogram " + escaped(program) + "\nseed " +
+           std::to_string(seed) + "\n";
+}
+
+std::string answerLine(const Answer& answer) {
+    return (answer.kind == Answer::Line ? "line " : "key ") + escaped(answer.text) + "\n";
+}
+
+std::string nameLine(std::string_view name) {
+    return "name " + escaped(name) + "\n";
+}
+
+std::string dayLine(int game, int day, int days) {
+    return "day " + std::to_string(game) + " " + std::to_string(day) + " " + std::to_string(days) +
+           "\n";
+}
+
+std::string questionLine(std::string_view question) {
+    return "ask " + escaped(question) + "\n";
+}
+
+std::string gameEndLine(int game) {
+    return "end " + std::to_string(game) + "\n";
+}
+
+bool readRecord(std::string_view text, Record& record, std::string& why) {
+    record = Record{};
+    int number = 0;
+    bool seedSeen = false;
+    while (!text.empty()) {
+        ++number;
+        std::size_t end = text.find('\n');
+        // Cut short: the game was cut off while it wrote this line.
+        if (end == std::string_view::npos) break;
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        auto bad = [&](const char* what) {
+            why = "line " + std::to_string(number) + ": " + what;
+            return false;
+        };
+        if (number == 1) {
+            if (line != kRecordHeader) return bad("not a game of this version");
+            continue;
+        }
+        std::string_view word, rest;
+        if (!split(line, word, rest)) return bad("no value");
+        std::string value;
+        if (word == "program") {
+            if (!unescaped(rest, record.program)) return bad("a broken escape");
+        } else if (word == "seed") {
+            if (!readNumber(rest, 0LL, 4294967295LL, record.seed)) return bad("a bad seed");
+            seedSeen = true;
+        } else if (word == "line" || word == "key") {
+            if (!unescaped(rest, value)) return bad("a broken escape");
+            if (word == "key" && value.empty()) return bad("an empty key");
+            record.answers.push_back({word == "line" ? Answer::Line : Answer::Key, value});
+        } else if (word == "name") {
+            if (!unescaped(rest, record.name)) return bad("a broken escape");
+        } else if (word == "ask") {
+            if (!unescaped(rest, record.question)) return bad("a broken escape");
+        } else if (word == "day") {
+            std::string_view game, day, days;
+            std::string_view after;
+            if (!split(rest, game, after) || !split(after, day, days) ||
+                !readNumber(game, 1, 1000000, record.game) ||
+                !readNumber(day, 1, 1000000, record.day) ||
+                !readNumber(days, 1, 2147483647, record.days))
+                return bad("a bad day");
+        } else if (word == "end") {
+            int game = 0;
+            if (!readNumber(rest, 1, 1000000, game)) return bad("a bad game");
+            record.gamesEnded = game;
+        } else {
+            return bad("an unknown line");
+        }
+    }
+    if (number == 0 || !seedSeen) {
+        why = "no seed";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,89 @@
+// The season report: its table and chart from days given by hand, and the
+// days the game itself records, against figures worked out apart from the
+// game's code (tests/e2e/pinned_days.py).
+#include "hall/season.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+const std::vector<DayRecord> kTwoDays = {
+    {1, 10, 1, 1, 1, 1, 10, 2, 20, 1683},  // sunny, the prize
+    {2, 88, 2, 0, 2, 1, 10, 1, 10, 1705},  // rain, a dollar
+};
+
+TEST(SeasonReport, ATableOfTheDaysAndAChartOfTheCash) {
+    // The chart's step: the most cash, $17.05, over 50 characters is 34.1
+    // cents, so 35; each bar is its cash over 35 cents, rounded:
+    // $9.06 26, $16.83 48, $17.05 49.
+    EXPECT_EQ(seasonReport("Zed", 906, kTwoDays),
+              "Zed's season, day by day\n\n"
+              "Day  Weather   Event     Sugar Lemons Water Price  Sold    Income        Cash\n"
+              "  1  sunny     prize         1      1     1   10c     2     $0.20      $16.83\n"
+              "  2  rain      a dollar      0      2     1   10c     1     $0.10      $17.05\n"
+              "\nCash by day (each # is $0.35)\n\n"
+              "start  $9.06 |" +
+                  std::string(26, '#') + "\n    1 $16.83 |" + std::string(48, '#') +
+                  "\n    2 $17.05 |" + std::string(49, '#') + "\n");
+    EXPECT_EQ(seasonReport("Zed", 906, {}), "");
+}
+
+TEST(SeasonReport, EveryLineFitsAndNoCashIsNoBar) {
+    std::vector<DayRecord> days;
+    const int rolls[][2] = {{0, 0}, {55, 3}, {75, 9}, {85, 1}, {93, 0}, {97, 2}};
+    std::int64_t cash = 123456789012LL;
+    for (int i = 0; i < 6; ++i) {
+        days.push_back({i + 1, rolls[i][0], rolls[i][1], 999, 999, 999, 100, 99999, 9999999, cash});
+        cash = i == 4 ? 1 : cash * 2;
+    }
+    const std::string report = seasonReport(std::string(40, 'N'), 0, days);
+    for (const char* name :
+         {"sunny", "cloudy", "heatwave", "rain", "snow", "meteor", "burglary", "prize", "a dollar"})
+        EXPECT_NE(report.find(name), std::string::npos) << name;
+    std::istringstream lines(report);
+    std::string startLine;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (line.rfind("start ", 0) == 0) startLine = line;
+    }
+    // No cash, no bar.
+    EXPECT_EQ(startLine.substr(startLine.size() - 8), " $0.00 |") << report;
+    EXPECT_NE(report.find("|" + std::string(50, '#') + "\n"), std::string::npos) << report;
+}
+
+std::vector<DayRecord> recorded;
+void keepSeason(const GameState& state, GameResult) {
+    recorded = state.season;
+}
+
+// The game's own two days at 2024-01-01 00:00:00 UTC, as the e2e tests
+// play them: day 1 a prize and sun, one of each bought, two glasses at 10
+// cents; day 2 a dollar and rain, two lemons and a liter, one glass.
+TEST(SeasonReport, TheGameRecordsEachDayAsItWent) {
+    Session s("Zed\n2\n1\n1\n1\n1\n10\nk0\n2\n1\n10\nkn\nk", 1704067200);
+    RunOptions options;
+    options.quick = true;
+    options.gameEnded = keepSeason;
+    ASSERT_EQ(s.runProgram(options), 0);
+    ASSERT_EQ(recorded.size(), 2u);
+    const DayRecord& one = recorded[0];
+    const DayRecord& two = recorded[1];
+    EXPECT_EQ((std::vector<int>{one.day, one.weather, one.event, one.sugar, one.lemons, one.water,
+                                one.price}),
+              (std::vector<int>{1, 10, 1, 1, 1, 1, 10}));
+    EXPECT_EQ((std::vector<std::int64_t>{one.sold, one.income, one.cash}),
+              (std::vector<std::int64_t>{2, 20, 1683}));
+    EXPECT_EQ((std::vector<int>{two.day, two.weather, two.event, two.sugar, two.lemons, two.water,
+                                two.price}),
+              (std::vector<int>{2, 88, 2, 0, 2, 1, 10}));
+    EXPECT_EQ((std::vector<std::int64_t>{two.sold, two.income, two.cash}),
+              (std::vector<std::int64_t>{1, 10, 1705}));
+}
+
+}  // namespace

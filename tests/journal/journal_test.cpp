@@ -1,0 +1,353 @@
+// A game kept as its answers: the text of a journal, a game cut off at
+// every answer of its third day and resumed to the same screen and the
+// same end, and a journal that cannot be written never stopping a game.
+#include "journal/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/safe_file.h"
+#include "hall/results.h"
+#include "hall/store.h"
+#include "support/harness.h"
+#include "support/scratch.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+TEST(JournalText, AnswersAndNotesReadBackAsWritten) {
+    std::string text = recordStart("1.2.3", 4294967295LL) + nameLine("Zed\t\\ \x1b") +
+                       dayLine(2, 3, 5) + questionLine("How many?") +
+                       answerLine({Answer::Line, "12 \\x1b"}) +
+                       answerLine({Answer::Key, "\x1b[A"}) + gameEndLine(1);
+    EXPECT_EQ(text,
+              "squeezeborough game, version 1\nprogram 1.2.3\nseed 4294967295\n"
+              "name Zed\\x09\\\\ \\x1b\nday 2 3 5\nask How many?\nline 12 \\\\x1b\n"
+              "key \\x1b[A\nend 1\n");
+    Record record;
+    std::string why;
+    ASSERT_TRUE(readRecord(text, record, why)) << why;
+    EXPECT_EQ(record.program, "1.2.3");
+    EXPECT_EQ(record.seed, 4294967295LL);
+    EXPECT_EQ(record.name, "Zed\t\\ \x1b");
+    EXPECT_EQ(record.game, 2);
+    EXPECT_EQ(record.day, 3);
+    EXPECT_EQ(record.days, 5);
+    EXPECT_EQ(record.question, "How many?");
+    EXPECT_EQ(record.gamesEnded, 1);
+    ASSERT_EQ(record.answers.size(), 2u);
+    EXPECT_EQ(record.answers[0].kind, Answer::Line);
+    EXPECT_EQ(record.answers[0].text, "12 \\x1b");
+    EXPECT_EQ(record.answers[1].kind, Answer::Key);
+    EXPECT_EQ(record.answers[1].text, "\x1b[A");
+
+    // A last line cut short by a kill is as if never written.
+    ASSERT_TRUE(readRecord(text + questionLine("Price?") + "line 3", record, why)) << why;
+    EXPECT_EQ(record.answers.size(), 2u);
+    EXPECT_EQ(record.question, "Price?");
+}
+
+TEST(JournalText, AnythingElseIsRefusedWithItsLine) {
+    const std::string start = recordStart("1.2.3", 7);
+    struct Case {
+        std::string text, why;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"squeezeborough game, version 2\nseed 7\n", "line 1: not a game of this version"},
+             {"", "no seed"},
+             {"squeezeborough game, version 1\nprogram x\n", "no seed"},
+             {start + "seed 4294967296\n", "line 4: a bad seed"},
+             {start + "seed -1\n", "line 4: a bad seed"},
+             {start + "line a\\x1\n", "line 4: a broken escape"},
+             {start + "line a\\q\n", "line 4: a broken escape"},
+             {start + "line a\tb\n", "line 4: a broken escape"},
+             {start + "key \n", "line 4: an empty key"},
+             {start + "day 1 0 5\n", "line 4: a bad day"},
+             {start + "day 1 2\n", "line 4: a bad day"},
+             {start + "end 0\n", "line 4: a bad game"},
+             {start + "move north\n", "line 4: an unknown line"},
+             {start + "line\n", "line 4: no value"},
+         }) {
+        Record record;
+        std::string why;
+        EXPECT_FALSE(readRecord(c.text, record, why)) << c.text;
+        EXPECT_EQ(why, c.why) << c.text;
+    }
+}
+
+// The journals in the state folder.
+std::vector<std::string> journals(const ScratchFolder& folder) {
+    std::vector<std::string> found;
+    for (const std::string& name : folder.names())
+        if (name.size() > 8 && name.compare(name.size() - 8, 8, ".journal") == 0)
+            found.push_back(name);
+    return found;
+}
+
+const std::string kDayKeys = "1\n6\n3\n30\nk";  // sugar, lemons, water, price, pause key
+
+class Journal : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        closeJournal();
+        forgetRunResults();
+    }
+
+    // Plays keys as a run on a terminal with its journal; the run's hall
+    // of fame in hall. The journal is let go as a process's would be.
+    int play(const std::string& keys, const std::string& hall, Session*& kept,
+             const CutOffGame* resume = nullptr) {
+        setVariable(kHallVariable, folder.in(hall));
+        forgetRunResults();
+        session = std::make_unique<Session>(keys, clock);
+        RunOptions options;
+        options.quick = true;
+        options.gameEnded = recordGameResult;
+        options.journal = true;
+        options.program = "test";
+        options.resume = resume;
+        int status = session->runProgram(options);
+        closeJournal();
+        kept = session.get();
+        return status;
+    }
+
+    ScratchFolder folder;
+    ScratchFolder state;
+    ScopedVariable stateVariable{kStateVariable, state.path()};
+    ScopedVariable hallVariable{kHallVariable, ""};
+    std::unique_ptr<Session> session;
+    long long clock = 1700000001;
+};
+
+#ifndef SQUEEZE_NO_VTERM  // the screens are read through the terminal emulator
+// Cut off after each answer of day 3 of 5 (and half way through typing
+// one): the next start finds the game with its player, day and question,
+// comes back to the very screen the game stood at, and played on it ends
+// with the same screen and the same hall of fame entry as the game played
+// unbroken. A game that ends leaves no journal.
+TEST_F(Journal, AGameCutOffOnItsThirdDayResumesToTheSameScreenAndEnd) {
+    std::string head = "Tester\n5\n50\n" + kDayKeys + kDayKeys;
+    std::string tail = "n\nk";
+    for (int day = 3; day <= 5; ++day) tail = kDayKeys + tail;
+    Session* s = nullptr;
+    ASSERT_EQ(play(head + tail, "whole.txt", s), 0);
+    const std::string wholeEnd = s->screen().dump();
+    ASSERT_NE(s->platform.text.find("DAY 5 / 5"), std::string::npos) << "no bankruptcy on the way";
+    EXPECT_EQ(journals(state), std::vector<std::string>{});
+    const std::string wholeHall = readWhole(folder.in("whole.txt"));
+
+    // Where each cut comes in day 3's keys, and the question then waiting.
+    struct Cut {
+        std::size_t at;
+        std::size_t resumeAt;  // where the keys go on: a line cut short is typed again
+        int day;
+        const char* question;
+    };
+    for (const Cut& cut :
+         {Cut{0, 0, 3, "how many bags of sugar to buy"}, Cut{2, 2, 3, "how many lemons to buy"},
+          Cut{4, 4, 3, "how many liters of water to buy"}, Cut{6, 6, 3, "the price of a glass"},
+          Cut{7, 6, 3, "the price of a glass"}, Cut{9, 9, 3, "the day's sales, a key to go on"},
+          Cut{10, 10, 4, "how many bags of sugar to buy"}}) {
+        SCOPED_TRACE("cut at " + std::to_string(cut.at));
+        const std::string before = head + tail.substr(0, cut.at);
+        const std::string after = tail.substr(cut.resumeAt);
+        std::string hall = "cut" + std::to_string(cut.at) + ".txt";
+        ASSERT_EQ(play(before, hall, s), 0);
+        const std::string cutScreen = s->screen().dump();
+        ASSERT_EQ(journals(state).size(), 1u);
+
+        std::vector<std::string> told;
+        std::vector<CutOffGame> games = findCutOffGames("test", told);
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_EQ(told, std::vector<std::string>{});
+        EXPECT_EQ(games[0].record.name, "Tester");
+        EXPECT_EQ(games[0].record.day, cut.day);
+        EXPECT_EQ(games[0].record.days, 5);
+        EXPECT_EQ(games[0].record.question, cut.question);
+
+        // Resumed with no key more: the screen it stood at.
+        ASSERT_EQ(play("", hall, s, &games[0]), 0);
+        if (cut.at == cut.resumeAt) {
+            EXPECT_EQ(s->screen().dump(), cutScreen);
+        }
+
+        // Resumed and played on: the unbroken game's end.
+        games = findCutOffGames("test", told);
+        ASSERT_EQ(games.size(), 1u);
+        ASSERT_EQ(play(after, hall, s, &games[0]), 0);
+        EXPECT_EQ(s->screen().dump(), wholeEnd);
+        EXPECT_EQ(readWhole(folder.in(hall)), wholeHall);
+        EXPECT_EQ(journals(state), std::vector<std::string>{});
+    }
+}
+
+#endif
+
+// A run cut off in its second game: the first game's end, told before
+// the cut, is not told again as the replay passes it; the hall of fame
+// ends as the unbroken run's, one entry a game.
+TEST_F(Journal, AGameEndedBeforeTheCutIsNotRecordedTwice) {
+    const std::string first = "Tester\n1\n50\n" + kDayKeys + "y\n";
+    const std::string second = "1\n50\n" + kDayKeys + "n\nk";
+    Session* s = nullptr;
+    ASSERT_EQ(play(first + second, "whole.txt", s), 0);
+    ASSERT_EQ(play(first + "1\n50\n1\n", "cut.txt", s), 0);
+    EXPECT_EQ(readHall(hallPlace()).hall.size(), 1u);
+    std::vector<std::string> told;
+    std::vector<CutOffGame> games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].record.game, 2);
+    EXPECT_EQ(games[0].record.gamesEnded, 1);
+    ASSERT_EQ(play("6\n3\n30\nkn\nk", "cut.txt", s, &games[0]), 0);
+    EXPECT_EQ(readWhole(folder.in("cut.txt")), readWhole(folder.in("whole.txt")));
+}
+
+// Another version's journal, or a damaged one, is kept aside and told;
+// one declined is kept as a recording; a folder others may change is
+// not used.
+TEST_F(Journal, GamesThatCannotBeResumedAreKeptAsideAndTold) {
+    Session* s = nullptr;
+    ASSERT_EQ(play("Tester\n5\n50\n1\n", "hall.txt", s), 0);
+    ASSERT_EQ(journals(state).size(), 1u);
+    const std::string name = journals(state)[0];
+    const std::string stem = name.substr(0, name.size() - 8);
+
+    std::vector<std::string> told;
+    EXPECT_EQ(findCutOffGames("another", told).size(), 0u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "squeezeborough: the cut-off game " + state.in(name) +
+                           " cannot be resumed (it was written by squeezeborough test); it "
+                           "was kept as " +
+                           state.in(stem + ".unreadable") + "\n");
+    EXPECT_EQ(state.names(), std::vector<std::string>{stem + ".unreadable"});
+
+    writeWhole(state.in("game-1.journal"), "squeezeborough game, version 1\nseed 7\nline\n");
+    told.clear();
+    EXPECT_EQ(findCutOffGames("test", told).size(), 0u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("(line 3: no value)"), std::string::npos) << told[0];
+
+    writeWhole(state.in("game-2.journal"), recordStart("test", 7));
+    told.clear();
+    std::vector<CutOffGame> games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    keepAsRecording(games[0], told);
+    EXPECT_EQ(told, std::vector<std::string>{"squeezeborough: the cut-off game was kept as " +
+                                             state.in("game-2.recording") + "\n"});
+    EXPECT_EQ(journals(state), std::vector<std::string>{});
+}
+
+#ifndef SQUEEZE_NO_VTERM
+// A game that ends is kept as a recording, found again by its hall of
+// fame entry; watched, it plays by itself to the very screen of its end
+// and the final cash the hall of fame holds, and records nothing. A key
+// stops the watching.
+TEST_F(Journal, ARecordingPlaysBackToItsRecordedEnd) {
+    Session* s = nullptr;
+    ASSERT_EQ(play("Tester\n2\n50\n" + kDayKeys + kDayKeys + "n\nk", "hall.txt", s), 0);
+    const std::string verdict = s->screen().dump();
+    HallRead read = readHall(hallPlace());
+    ASSERT_TRUE(read.ok) << read.why;
+    ASSERT_EQ(read.hall.size(), 1u);
+    const HallEntry entry = read.hall[0];
+    const std::string file = findRecording(entry.seed, entry.game, entry.endedAt);
+    ASSERT_NE(file, "");
+    Record record;
+    std::string why;
+    ASSERT_TRUE(readRecording(file, record, why)) << why;
+    EXPECT_EQ(record.gamesEnded, 1);
+    ASSERT_EQ(record.answers.size(), 3u + 2 * 5);  // up to the game's end
+
+    for (bool quick : {true, false}) {
+        forgetRunResults();
+        session = std::make_unique<Session>("", clock + 100);
+        RunOptions options;
+        options.quick = quick;
+        options.watch = &record;
+        EXPECT_EQ(session->runProgram(options), 0);
+        // The verdict as it stood, but for the answer to "play again", which
+        // the recording ends before.
+        std::string watched = session->screen().dump();
+        EXPECT_EQ(verdict.substr(0, verdict.find("(y/n)?")),
+                  watched.substr(0, watched.find("(y/n)?")))
+            << quick;
+        // Dollars as the verdict writes them: no trailing zero of the cents.
+        std::string cash = std::to_string(entry.finalCash / 100) + "." +
+                           std::to_string(entry.finalCash % 100 / 10) +
+                           std::to_string(entry.finalCash % 10);
+        while (cash.back() == '0') cash.pop_back();
+        if (cash.back() == '.') cash.pop_back();
+        EXPECT_NE(session->platform.text.find("you made $ " + cash), std::string::npos)
+            << cash << "\n"
+            << watched;
+        // Waits as the game's own (and a pause before each answer), none with --quick.
+        EXPECT_EQ(session->platform.sleptMs() > 0, !quick);
+    }
+    EXPECT_EQ(readHall(hallPlace()).hall.size(), 1u);
+
+    session = std::make_unique<Session>("x", clock + 100);
+    RunOptions options;
+    options.watch = &record;
+    EXPECT_EQ(session->runProgram(options), 0);
+    EXPECT_EQ(session->platform.text.find("What's your name?"), std::string::npos);
+}
+
+#endif
+
+// A game running in another terminal holds its journal: it is never
+// offered, kept aside or taken over.
+TEST_F(Journal, AGameStillRunningElsewhereIsLeftAlone) {
+    session = std::make_unique<Session>("", clock);
+    startJournal("test", 7);  // as another process's game would hold it
+    ASSERT_EQ(journals(state).size(), 1u);
+    std::vector<std::string> told;
+    EXPECT_EQ(findCutOffGames("test", told).size(), 0u);
+    EXPECT_EQ(findCutOffGames("another version", told).size(), 0u);
+    EXPECT_EQ(told, std::vector<std::string>{});
+    EXPECT_EQ(journals(state).size(), 1u);
+    closeJournal();  // its process ends: now it is a cut-off game
+    EXPECT_EQ(findCutOffGames("test", told).size(), 1u);
+}
+
+// A disk that fails under the journal never stops the game: it plays to
+// its end and is recorded, and the player is told why it was not kept.
+TEST_F(Journal, AJournalThatCannotBeWrittenNeverStopsAGame) {
+    Session* s = nullptr;
+    std::string keys = "Tester\n1\n50\n" + kDayKeys + "n\nk";
+    setVariable(kHallVariable, folder.in("hall.txt"));
+    forgetRunResults();
+    session = std::make_unique<Session>(keys, clock);
+    RunOptions options;
+    options.quick = true;
+    options.gameEnded = recordGameResult;
+    options.journal = true;
+    options.program = "test";
+    int status = session->run([&] {
+        failNextFileStep(FileStep::Flush);
+        ::runProgram(options);
+    });
+    s = session.get();
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(s->platform.unread(), "");
+    EXPECT_NE(readWhole(folder.in("hall.txt")).find("Tester"), std::string::npos);
+    EXPECT_EQ(journalTrouble().rfind("squeezeborough: the game was not kept as it went", 0), 0u)
+        << journalTrouble();
+    EXPECT_EQ(journals(state), std::vector<std::string>{});
+
+#ifndef _WIN32
+    // Nowhere to keep it at all: the same.
+    closeJournal();
+    ASSERT_EQ(chmod(state.path().c_str(), 0777), 0);
+    ASSERT_EQ(play(keys, "hall2.txt", s), 0);
+    EXPECT_NE(readWhole(folder.in("hall2.txt")).find("Tester"), std::string::npos);
+    chmod(state.path().c_str(), 0755);
+#endif
+}
+
+}  // namespace
