@@ -264,9 +264,9 @@ bool noColorWanted() {
 }  // namespace
 
 TerminalPlatform::TerminalPlatform(bool plainLines, bool told)
-    : outputTerminal_(isatty(STDOUT_FILENO) == 1),
-      inputTerminal_(isatty(STDIN_FILENO) == 1),
-      told_(told) {
+    : Backend(told),
+      outputTerminal_(isatty(STDOUT_FILENO) == 1),
+      inputTerminal_(isatty(STDIN_FILENO) == 1) {
     TermCaps& caps = view_.caps;
     if (outputTerminal_ && told_) {
         // Whatever the terminal can do, a told game uses none of it.

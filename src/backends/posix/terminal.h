@@ -29,7 +29,6 @@ class TerminalPlatform : public Backend {
 
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return outputTerminal_; }
-    bool tellsInLines() const override { return told_; }
     bool inputIsTerminal() const override { return inputTerminal_; }
     TerminalSize terminalSize() const override;
     int readByte() override;
@@ -53,7 +52,6 @@ class TerminalPlatform : public Backend {
 
     bool outputTerminal_;
     bool inputTerminal_;
-    bool told_ = false;           // the game is told: its lines go out as written
     bool newlineReturns_ = true;  // the tty turns '\n' into CR LF
     std::string toldLine_;        // told: the last whole line written (the question, at a read)
     std::string toldOpen_;        // told: what was written after it (the answer typed so far)

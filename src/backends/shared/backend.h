@@ -12,6 +12,7 @@
 
 class Backend : public Platform {
   public:
+    bool tellsInLines() const override { return told_; }
     void holdScreen(int ms) override {
         // In lines, a short wait (an animation's frame, a count-up's step)
         // is no moment to write the screen down.
@@ -24,6 +25,10 @@ class Backend : public Platform {
     }
 
   protected:
+    // told: the game is told (--screen-reader), its lines going out as
+    // they are written.
+    explicit Backend(bool told) : told_(told) {}
+
     // Brings the terminal or console up to date with the console buffer.
     // In lines, a settle that is not shown changes nothing.
     virtual void draw(Settle settle, bool show) = 0;
@@ -31,4 +36,5 @@ class Backend : public Platform {
     virtual void restore() = 0;
 
     bool lines_ = false;  // the screens go out as plain lines
+    const bool told_;     // the game is told: its lines go out as written
 };

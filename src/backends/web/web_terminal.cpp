@@ -46,7 +46,7 @@ void unlockHallStorage() {
     web_unlock_storage();
 }
 
-WebPlatform::WebPlatform(bool plainLines, bool told) : told_(told) {
+WebPlatform::WebPlatform(bool plainLines, bool told) : Backend(told) {
     lines_ = plainLines || told;
     view_.caps = xtermJsCaps();
     readSize();

@@ -25,7 +25,6 @@ class WebPlatform : public Backend {
 
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return true; }
-    bool tellsInLines() const override { return told_; }
     bool inputIsTerminal() const override { return true; }
     TerminalSize terminalSize() const override;
     int readByte() override;
@@ -52,7 +51,6 @@ class WebPlatform : public Backend {
     void tell(std::string_view bytes);
 
     bool restored_ = false;
-    bool told_ = false;
     std::string toldPending_;  // told text not yet sent
     LineView lineView_;
     TerminalView view_;

@@ -270,7 +270,7 @@ void writeConsoleText(HANDLE console, std::string_view bytes) {
 }  // namespace
 
 WindowsConsolePlatform::WindowsConsolePlatform(bool plainLines, bool told)
-    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)), told_(told) {
+    : Backend(told), in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
     DWORD mode = 0;
     inputConsole_ = in_ != INVALID_HANDLE_VALUE && GetConsoleMode(in_, &mode);
     found.in = in_;

@@ -81,7 +81,6 @@ class WindowsConsolePlatform : public Backend {
 
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return outputConsole_; }
-    bool tellsInLines() const override { return told_; }
     bool inputIsTerminal() const override { return inputConsole_; }
     TerminalSize terminalSize() const override;
     int readByte() override;
@@ -118,8 +117,6 @@ class WindowsConsolePlatform : public Backend {
     HANDLE echoConsole_ = INVALID_HANDLE_VALUE;  // the console, when output goes elsewhere
     bool outputConsole_;
     bool inputConsole_;
-    bool told_ =
-        false;  // the game is told: its lines go out as written, on the player's own buffer
     LineView lineView_;
     bool restored_ = false;
     bool inputEnded_ = false;
