@@ -12,6 +12,7 @@
 #endif
 
 #include "buffer/screen.h"
+#include "files/field_text.h"
 
 namespace {
 
@@ -148,59 +149,6 @@ bool readDate(std::string_view text, long long& seconds) {
     return true;
 }
 
-// The name on one line of its own: a backslash, and any byte that would
-// end the field or the line or show as a control, go as escapes.
-std::string escapedName(std::string_view name) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-bool unescapedName(std::string_view text, std::string& name) {
-    name.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F) return false;
-        if (text[i] != '\\') {
-            name += text[i];
-            continue;
-        }
-        if (++i >= text.size()) return false;
-        if (text[i] == '\\') {
-            name += '\\';
-        } else if (text[i] == 't') {
-            name += '\t';
-        } else if (text[i] == 'x' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
-                   hexDigit(text[i + 2]) >= 0) {
-            name += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
-            i += 2;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool readEntry(std::string_view line, HallEntry& entry, std::string& why) {
     std::string_view fields[kFields];
     int count = 0;
@@ -247,7 +195,7 @@ bool readEntry(std::string_view line, HallEntry& entry, std::string& why) {
     if (!readDollars(fields[6], entry.finalCash)) return bad(6);
     if (!readNumber<std::uint32_t>(fields[7], 0, 0xFFFFFFFFu, entry.seed)) return bad(7);
     if (!readNumber(fields[8], 1, kMostInt, entry.game)) return bad(8);
-    if (!unescapedName(fields[9], entry.name)) return bad(9);
+    if (!unescapedField(fields[9], entry.name, true)) return bad(9);
     return true;
 }
 
@@ -333,7 +281,7 @@ std::string hallText(const std::vector<HallEntry>& hall) {
             text += field;
             text += kSeparator;
         }
-        text += escapedName(e.name);
+        text += escapedField(e.name, true);
         text += '\n';
     }
     return text;

@@ -2,58 +2,9 @@
 
 #include <charconv>
 
+#include "files/field_text.h"
+
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-// Backslash and every control byte escaped, so that a line holds one
-// value and the file stays plain text.
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-bool unescaped(std::string_view text, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) return false;
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == '\\') {
-            out += '\\';
-            ++i;
-            continue;
-        }
-        if (i + 3 >= text.size() || text[i + 1] != 'x') return false;
-        int high = hexDigit(text[i + 2]), low = hexDigit(text[i + 3]);
-        if (high < 0 || low < 0) return false;
-        out += static_cast<char>(high * 16 + low);
-        i += 3;
-    }
-    return true;
-}
 
 template <typename Int>
 bool readNumber(std::string_view text, Int low, Int high, Int& value) {
@@ -75,16 +26,17 @@ bool split(std::string_view line, std::string_view& word, std::string_view& rest
 }  // namespace
 
 std::string recordStart(std::string_view program, long long seed) {
-    return std::string(kRecordHeader) + "\nprogram " + escaped(program) + "\nseed " +
+    return std::string(kRecordHeader) + "\nprogram " + escapedField(program, false) + "\nseed " +
            std::to_string(seed) + "\n";
 }
 
 std::string answerLine(const Answer& answer) {
-    return (answer.kind == Answer::Line ? "line " : "key ") + escaped(answer.text) + "\n";
+    return (answer.kind == Answer::Line ? "line " : "key ") + escapedField(answer.text, false) +
+           "\n";
 }
 
 std::string nameLine(std::string_view name) {
-    return "name " + escaped(name) + "\n";
+    return "name " + escapedField(name, false) + "\n";
 }
 
 std::string dayLine(int game, int day, int days) {
@@ -93,7 +45,7 @@ std::string dayLine(int game, int day, int days) {
 }
 
 std::string questionLine(std::string_view question) {
-    return "ask " + escaped(question) + "\n";
+    return "ask " + escapedField(question, false) + "\n";
 }
 
 std::string gameEndLine(int game) {
@@ -123,18 +75,18 @@ bool readRecord(std::string_view text, Record& record, std::string& why) {
         if (!split(line, word, rest)) return bad("no value");
         std::string value;
         if (word == "program") {
-            if (!unescaped(rest, record.program)) return bad("a broken escape");
+            if (!unescapedField(rest, record.program, false)) return bad("a broken escape");
         } else if (word == "seed") {
             if (!readNumber(rest, 0LL, 4294967295LL, record.seed)) return bad("a bad seed");
             seedSeen = true;
         } else if (word == "line" || word == "key") {
-            if (!unescaped(rest, value)) return bad("a broken escape");
+            if (!unescapedField(rest, value, false)) return bad("a broken escape");
             if (word == "key" && value.empty()) return bad("an empty key");
             record.answers.push_back({word == "line" ? Answer::Line : Answer::Key, value});
         } else if (word == "name") {
-            if (!unescaped(rest, record.name)) return bad("a broken escape");
+            if (!unescapedField(rest, record.name, false)) return bad("a broken escape");
         } else if (word == "ask") {
-            if (!unescaped(rest, record.question)) return bad("a broken escape");
+            if (!unescapedField(rest, record.question, false)) return bad("a broken escape");
         } else if (word == "day") {
             std::string_view game, day, days;
             std::string_view after;

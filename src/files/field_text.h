@@ -1,0 +1,15 @@
+// One value on a line of the game's plain-text files (the hall of fame,
+// the journal and the recordings): a backslash and every control byte go
+// as escapes (\\ and \xHH, hex in lower case), so that a value never ends
+// its field or its line and the file stays plain text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// tabAsT: a Tab goes as \t rather than \x09 (the hall of fame's names,
+// whose fields Tabs separate, read better so).
+std::string escapedField(std::string_view text, bool tabAsT);
+// The value back from its escaped form; false for a control byte in the
+// text or an escape that is not one of the above (\t only with tabAsT).
+bool unescapedField(std::string_view text, std::string& out, bool tabAsT);
