@@ -42,7 +42,6 @@ void tellResults() {
     writeToShell(err, true);
 }
 
-#ifndef __EMSCRIPTEN__
 // A game cut off on a terminal is offered before the opening, the newest
 // first; one the player declines is kept as a recording. With none, the
 // start is as it always was.
@@ -58,7 +57,6 @@ const CutOffGame* offerCutOffGames(std::vector<CutOffGame>& games) {
     }
     return nullptr;
 }
-#endif
 
 // --hall-of-fame: the best results as the file holds them, read only.
 CommandLine showHallOfFame() {
@@ -74,7 +72,6 @@ CommandLine showHallOfFame() {
     return shown;
 }
 
-#ifndef __EMSCRIPTEN__
 // Records each game's result, then keeps the recordings of the results in
 // the hall of fame and of the last few games, and no others.
 void recordAndKeep(const GameState& state, GameResult result) {
@@ -88,8 +85,6 @@ void recordAndKeep(const GameState& state, GameResult result) {
     }
     keepRecordings(keep);
 }
-
-#endif
 
 // --replay RANK or FILE: the recording to watch; false (and why) when
 // there is none.
@@ -146,20 +141,6 @@ int printSeason(const Record& record) {
     return writeToShell(seasonReport(reported.name, reported.startCash, reported.season)) ? 0 : 1;
 }
 
-#ifdef __EMSCRIPTEN__
-// On a web page the hall's folder lives in the browser's storage: under
-// the lock that tabs share, what another tab stored comes in before the
-// result is added, and the new file goes out at once, so a reload or a
-// closed tab keeps it.
-void recordAndStore(const GameState& state, GameResult result) {
-    lockHallStorage();
-    syncHallStorage(true);
-    recordGameResult(state, result);
-    syncHallStorage(false);
-    unlockHallStorage();
-}
-#endif
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -191,23 +172,13 @@ int main(int argc, char* argv[]) {
     options.quick = command.quick;
     options.haveSeed = command.haveSeed;
     options.seed = command.seed;
-#ifdef __EMSCRIPTEN__
-    options.gameEnded = recordAndStore;
-#else
     options.gameEnded = recordAndKeep;
-#endif
     std::atexit(tellResults);
     RealPlatform console(
         command.plain,
         command.screenReader);  // gives the terminal or console back on every way out
     playedOnTerminal = console.outputIsTerminal();
     installPlatform(console);
-#ifdef __EMSCRIPTEN__
-    // After Asyncify has unwound main, its return no longer ends the
-    // runtime: the exit is called, as endProgram does. A page keeps no
-    // journal: its files live in memory until the hall's are stored.
-    console.endProgram(runProgram(options));
-#else
     // Piped play is never kept: it can be played again from its file.
     std::vector<CutOffGame> cutOff;
     if (!command.replay.empty()) {
@@ -219,6 +190,11 @@ int main(int argc, char* argv[]) {
         cutOff = findCutOffGames(options.program, toldOfGames);
         options.resume = offerCutOffGames(cutOff);
     }
+#ifdef __EMSCRIPTEN__
+    // After Asyncify has unwound main, its return no longer ends the
+    // runtime: the exit is called, as endProgram does.
+    console.endProgram(runProgram(options));
+#else
     return runProgram(options);
 #endif
 }

@@ -1,12 +1,16 @@
 // The page: an xterm.js terminal fitted to the window, the game's options
 // from the address (?seed=N, ?quick, ?plain, ?screen-reader, ?hall-of-fame,
-// ?version), and the game (squeezeborough.js and its WebAssembly) started
-// in it.
+// ?replay=R, ?version), and the game (squeezeborough.js and its
+// WebAssembly) started in it.
 (function () {
   'use strict';
   var params = new URLSearchParams(window.location.search);
   var args = [];
-  if (params.has('seed')) args.push('--seed=' + params.get('seed'));
+  // A value where the option takes one: ?replay=1 watches the best game of
+  // the hall of fame again.
+  ['seed', 'replay'].forEach(function (option) {
+    if (params.has(option)) args.push('--' + option + '=' + params.get(option));
+  });
   ['quick', 'plain', 'screen-reader', 'hall-of-fame', 'version'].forEach(function (flag) {
     if (params.has(flag)) args.push('--' + flag);
   });
@@ -62,8 +66,10 @@
       window.gameExitStatus = status;
       term.write('\r\n\x1b[2mPress any key to start again.\x1b[m');
       term.onData(function () {
-        params.delete('hall-of-fame');
-        params.delete('version');
+        // What shows something and ends is not shown again.
+        ['hall-of-fame', 'version', 'replay'].forEach(function (option) {
+          params.delete(option);
+        });
         var query = params.toString();
         window.location.search = query ? '?' + query : '';
         if (!query) window.location.reload();

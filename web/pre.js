@@ -1,11 +1,11 @@
 // Joined to the game's JavaScript (emcc --pre-js): the bridge between the
 // game and the page's terminal, Module.term (an xterm.js Terminal), and
-// the hall of fame's folder kept in the browser's storage (IndexedDB).
+// the game's folder kept in the browser's storage (IndexedDB): the hall
+// of fame, and the journals and recordings of games.
 
-// Where the hall of fame lives inside the game's file system; the page's
-// storage is mounted there.
-var squeezeHallFolder = '/squeezeborough';
-var squeezeHallStored = false;
+// Where the game's files live inside its file system; the page's storage
+// is mounted there.
+var squeezeFolder = '/squeezeborough';
 
 Module.squeeze = (function () {
   var term = Module.term;
@@ -44,32 +44,6 @@ Module.squeeze = (function () {
         if (ms >= 0) timer = setTimeout(function () { waiter.done(0); }, ms);
       });
     },
-    // Resolves once this tab holds the hall's lock (at once without Web
-    // Locks, or outside a secure context, where there are none).
-    lockStorage: function () {
-      return new Promise(function (held) {
-        if (!navigator.locks) return held();
-        navigator.locks.request('squeezeborough-hall-of-fame', function () {
-          return new Promise(function (release) {
-            bridge.releaseStorage = release;
-            held();
-          });
-        });
-      });
-    },
-    unlockStorage: function () {
-      if (bridge.releaseStorage) bridge.releaseStorage();
-      bridge.releaseStorage = null;
-    },
-    syncStorage: function (fromStorage) {
-      return new Promise(function (resolve) {
-        if (!squeezeHallStored) return resolve();
-        FS.syncfs(fromStorage, function (error) {
-          if (error) console.warn('Squeezeborough: the hall of fame was not synced', error);
-          resolve();
-        });
-      });
-    },
   };
 
   // Keys come as xterm.js sends them to a program: UTF-8, Enter as CR,
@@ -92,20 +66,22 @@ Module.squeeze = (function () {
 })();
 
 Module.preRun = [].concat(Module.preRun || [], function () {
-  FS.mkdir(squeezeHallFolder);
-  ENV.SQUEEZEBOROUGH_HALL_OF_FAME = squeezeHallFolder + '/hall-of-fame.txt';
+  FS.mkdir(squeezeFolder);
+  ENV.SQUEEZEBOROUGH_HALL_OF_FAME = squeezeFolder + '/hall-of-fame.txt';
+  ENV.SQUEEZEBOROUGH_STATE_DIR = squeezeFolder + '/state';
   try {
-    FS.mount(IDBFS, {}, squeezeHallFolder);
-    squeezeHallStored = true;
+    FS.mount(IDBFS, {}, squeezeFolder);
   } catch (error) {
-    console.warn('Squeezeborough: no storage for the hall of fame', error);
+    console.warn('Squeezeborough: no storage for the game\'s files', error);
     return;
   }
-  // The game starts once the stored hall is in.
-  addRunDependency('squeeze-hall');
+  // The game starts once the stored files are in: a cut-off game is
+  // offered at once. Each later change brings them in again and sends
+  // them out, holding the site's lock (the game's file layer does it).
+  addRunDependency('squeeze-files');
   FS.syncfs(true, function (error) {
-    if (error) console.warn('Squeezeborough: the stored hall of fame was not read', error);
-    removeRunDependency('squeeze-hall');
+    if (error) console.warn('Squeezeborough: the stored files were not read', error);
+    removeRunDependency('squeeze-files');
   });
 });
 

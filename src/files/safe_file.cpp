@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <cstring>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -359,6 +362,109 @@ std::string lastError() {
     return std::strerror(errno);
 }
 
+#ifdef __EMSCRIPTEN__
+// On a web page the files are a copy in memory of what the browser keeps
+// for the site (IndexedDB), brought in and sent out whole; every tab of
+// the site has its own copy, and a copy sent out replaces the stored one,
+// taking away what it lacks. So that no tab undoes another's change, each
+// change is made holding the site's lock, on a copy just brought in, and
+// is sent out before the lock goes. Where there are no Web Locks (outside
+// a secure context) there is no lock. The browser may refuse its storage
+// (a private window): the copy in memory then does for this visit.
+// clang-format off
+EM_ASYNC_JS(void, web_files_take, (), {
+    var files = Module.squeezeFiles || (Module.squeezeFiles = {held: {}});
+    if (navigator.locks) {
+        await new Promise(function (held) {
+            navigator.locks.request('squeezeborough-files', function () {
+                return new Promise(function (release) { files.release = release; held(); });
+            });
+        });
+    }
+    await new Promise(function (done) {
+        FS.syncfs(true, function (error) {
+            if (error) console.warn('Squeezeborough: the stored files were not read', error);
+            done();
+        });
+    });
+});
+EM_ASYNC_JS(void, web_files_give, (), {
+    var files = Module.squeezeFiles;
+    await new Promise(function (done) {
+        FS.syncfs(false, function (error) {
+            if (error) console.warn('Squeezeborough: the files were not stored', error);
+            done();
+        });
+    });
+    if (files.release) files.release();
+    files.release = null;
+});
+// A file held while it is open (the journal of a game in play), so that
+// another tab does not take it up: a lock of its own, waited for up to ms
+// milliseconds (0: only when free at once). A tab that is closed or
+// reloaded lets its locks go a moment after it goes. 1 when held.
+EM_ASYNC_JS(int, web_file_hold, (int fd, const char* path, int ms), {
+    if (!navigator.locks) return 1;
+    var files = Module.squeezeFiles || (Module.squeezeFiles = {held: {}});
+    var name = 'squeezeborough-file:' + UTF8ToString(path);
+    var options = {ifAvailable: true};
+    var timer = null;
+    if (ms > 0) {
+        var stop = new AbortController();
+        timer = setTimeout(function () { stop.abort(); }, ms);
+        options = {signal: stop.signal};
+    }
+    return await new Promise(function (answer) {
+        navigator.locks.request(name, options, function (lock) {
+            if (timer !== null) clearTimeout(timer);
+            if (!lock) return answer(0);
+            return new Promise(function (release) { files.held[fd] = release; answer(1); });
+        }).catch(function () { answer(0); });
+    });
+});
+EM_JS(void, web_file_let_go, (int fd), {
+    var files = Module.squeezeFiles;
+    if (!files || !files.held[fd]) return;
+    files.held[fd]();
+    delete files.held[fd];
+});
+// clang-format on
+
+int changesUnderway = 0;
+void beginStoredChange() {
+    if (changesUnderway++ == 0) web_files_take();
+}
+void endStoredChange() {
+    if (--changesUnderway == 0) web_files_give();
+}
+bool holdFile(int fd, const std::string& path, int waitMs) {
+    return web_file_hold(fd, path.c_str(), waitMs) != 0;
+}
+void letGoOfFile(int fd) {
+    web_file_let_go(fd);
+}
+#else
+// Files on a disk are changed in place: nothing to bring in or send out,
+// and flock holds a file.
+void beginStoredChange() {}
+void endStoredChange() {}
+bool holdFile(int, const std::string&, int) {
+    return true;
+}
+void letGoOfFile(int) {}
+#endif
+
+// How long a journal another tab may be letting go of is waited for.
+constexpr int kHoldWaitMs = 1000;
+
+// A change to the kept files, from here to the end of the scope.
+struct StoredChange {
+    StoredChange() { beginStoredChange(); }
+    ~StoredChange() { endStoredChange(); }
+    StoredChange(const StoredChange&) = delete;
+    StoredChange& operator=(const StoredChange&) = delete;
+};
+
 // What stands under a name that should have been a plain file of ours.
 std::string whatIsThere(const std::string& path) {
     struct stat about {};
@@ -477,6 +583,8 @@ std::string environmentText(const char* name) {
 }
 
 bool makeFolders(const std::string& folder, std::string& why) {
+    if (nameTaken(folder)) return true;
+    StoredChange change;
     for (std::size_t at = folder.find(kPathSlash, 1);; at = folder.find(kPathSlash, at + 1)) {
         std::string part = at == std::string::npos ? folder : folder.substr(0, at);
         // Private to the player, as the XDG base directory rules ask.
@@ -525,16 +633,21 @@ FileLock::~FileLock() {
 
 bool FileLock::take(const std::string& path, std::string& why) {
     drop();
+    // What is read under the lock is changed and written back: on a web
+    // page, one change to the stored files, held from here to drop.
+    beginStoredChange();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         why = errno == ELOOP ? "cannot lock " + path + ": it is a symbolic link"
                              : "cannot open " + path + ": " + lastError();
+        endStoredChange();
         return false;
     }
     struct stat about {};
     if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode)) {
         ::close(fd);
         why = "cannot lock " + path + ": it is not a plain file";
+        endStoredChange();
         return false;
     }
     // Waits for the game that holds it; a signal that wakes the wait (a
@@ -546,6 +659,7 @@ bool FileLock::take(const std::string& path, std::string& why) {
     if (result != 0) {
         why = "cannot lock " + path + ": " + lastError();
         ::close(fd);
+        endStoredChange();
         return false;
     }
     fd_ = fd;
@@ -556,6 +670,7 @@ void FileLock::drop() {
     if (fd_ < 0) return;
     ::close(fd_);  // the lock goes with the last descriptor
     fd_ = -1;
+    endStoredChange();
 }
 
 Found readFile(const std::string& path, std::size_t most, std::string& text, std::string& why) {
@@ -586,6 +701,7 @@ bool nameTaken(const std::string& path) {
 }
 
 bool moveFile(const std::string& from, const std::string& to, std::string& why) {
+    StoredChange change;
     if (nameTaken(to)) {
         why = to + " is taken";
         return false;
@@ -596,6 +712,7 @@ bool moveFile(const std::string& from, const std::string& to, std::string& why) 
 }
 
 bool removeFile(const std::string& path) {
+    StoredChange change;
     return ::unlink(path.c_str()) == 0;
 }
 
@@ -612,6 +729,7 @@ std::vector<std::string> folderNames(const std::string& folder) {
 }
 
 bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
+    StoredChange change;
     const std::string temp = newName(path);
     int fd = createNew(temp, O_WRONLY, 0644, true, why);
     if (fd < 0) return false;
@@ -639,9 +757,10 @@ AppendFile::~AppendFile() {
 
 bool AppendFile::create(const std::string& path, std::string& why) {
     close();
+    StoredChange change;
     int fd = createNew(path, O_WRONLY | O_APPEND, 0600, false, why);
     if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !holdFile(fd, path, 0)) {
         why = "cannot lock " + path + ": " + lastError();
         ::close(fd);
         ::unlink(path.c_str());
@@ -669,6 +788,12 @@ bool AppendFile::openExisting(const std::string& path, bool& busy, std::string& 
         ::close(fd);
         return false;
     }
+    if (!holdFile(fd, path, kHoldWaitMs)) {
+        busy = true;
+        why = "cannot lock " + path + ": another tab holds it";
+        ::close(fd);
+        return false;
+    }
     fd_ = fd;
     return true;
 }
@@ -682,6 +807,7 @@ bool AppendFile::append(const std::string& text, std::string& why) {
         why = "the file is not open";
         return false;
     }
+    StoredChange change;
     if (writeAll(fd_, text) && flush(fd_)) return true;
     why = lastError();
     return false;
@@ -689,6 +815,7 @@ bool AppendFile::append(const std::string& text, std::string& why) {
 
 void AppendFile::close() {
     if (fd_ < 0) return;
+    letGoOfFile(fd_);
     ::close(fd_);
     fd_ = -1;
 }

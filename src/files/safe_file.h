@@ -4,7 +4,9 @@
 // symbolic link or a hard link someone planted, no open waits on a FIFO,
 // and a folder that others may change files in is refused. Every call
 // says why it failed in words for the player; none of them ever ends the
-// game. The only code of ours that opens a file (POSIX and Windows calls).
+// game. The only code of ours that opens a file (POSIX and Windows calls;
+// on a web page, also the only one that reads and writes the browser's
+// storage, which holds the files between visits).
 #pragma once
 
 #include <cstddef>

@@ -3,8 +3,10 @@
 // waits for compared with the one the Linux binary shows for the same
 // keys on a pseudo-terminal of the same size (tests/web/linux_screens.cpp,
 // run here, now): the text, the cursor, the colours of every cell with ink
-// and the background of every cell. Then the hall of fame after the game,
-// again after a reload (IndexedDB), and the notice in a window too narrow.
+// and the background of every cell. Midway the tab is reloaded, and the
+// game, kept as it went, is taken up again where it was. Then the hall of
+// fame after the game, again after a reload (IndexedDB), the notice in a
+// window too narrow, and Ctrl-C.
 //
 //   node play_test.mjs PAGE_DIR SCREENS_TOOL
 import { execFileSync } from 'node:child_process';
@@ -23,7 +25,11 @@ const kSteps = ['Ada Lovelace\r', '2\r', '25\r', '1\r', '2\r', '1\r', '10\r', ' 
 // The keys after the last day's sales: the game ends there, and its
 // result goes into the hall of fame.
 const kRecordingStep = 13;
-const kHallLock = 'squeezeborough-hall-of-fame';
+// The lemons of the first day are bought with another tab open; the game
+// is cut off at the water.
+const kCutOffStep = 4;
+// The site's lock on its stored files (the hall of fame, the journals).
+const kFilesLock = 'squeezeborough-files';
 const kScreenMs = 20000;
 const scratch = mkdtempSync(join(tmpdir(), 'squeeze-web-test-'));
 let failures = 0;
@@ -87,25 +93,67 @@ async function typeKeys(page, keys) {
   }
 }
 
-// Another tab of the site holds the hall's lock while the game ends: the
-// game waits for it (its request pending), then goes on once it is let go.
-async function recordWhileAnotherTabHoldsTheHall(page, keys) {
+// Another tab of the site holds the lock on the stored files while the
+// game ends: the game waits for it (its request pending), then goes on
+// once it is let go.
+async function recordWhileAnotherTabHoldsTheFiles(page, keys) {
   const other = await newPage();
   await other.goto(`${server.url}xterm/xterm.css`);  // any page of the site
   await other.evaluate((name) => new Promise((held) => {
     navigator.locks.request(name, () => new Promise((release) => {
-      window.releaseHall = release;
+      window.releaseFiles = release;
       held();
     }));
-  }), kHallLock);
+  }), kFilesLock);
   await typeKeys(page, keys);
   const waited = await page.waitForFunction(async (name) => {
     const locks = await navigator.locks.query();
     return locks.pending.some((lock) => lock.name === name);
-  }, { timeout: kScreenMs }, kHallLock).then(() => true, () => false);
-  check(waited, 'the game waits to record its result while another tab holds the hall');
-  await other.evaluate(() => window.releaseHall());
+  }, { timeout: kScreenMs }, kFilesLock).then(() => true, () => false);
+  check(waited, 'the game waits to store its result while another tab changes the files');
+  await other.evaluate(() => window.releaseFiles());
   await other.close();
+}
+
+// While the game is in play another tab is opened: it is not offered the
+// game (this tab holds it) and starts one of its own. This tab's next
+// answer is stored with the other's game beside it; the other tab's
+// closing cuts its game off before its first day. Then this tab is
+// reloaded: both games are offered, the newest first; the other is
+// declined, this one taken up, and it comes back to the screen it was cut
+// off at (the one after keys).
+async function cutOffAndResume(page, keys, next) {
+  const other = await newPage();
+  await other.setViewport({ width: 1000, height: 720 });
+  await other.goto(`${server.url}?seed=${kSeed}&quick`);
+  const opening = await waitForScreen(other, (s) => /What's your name\?|Go on with it/.test(s.text),
+                                      kScreenMs, "another tab's opening").catch((error) => ({ error }));
+  check(!opening.error && opening.text.includes("What's your name?"),
+        'another tab is not offered the game in play, and starts its own',
+        opening.error ? opening.error.message : opening.text);
+  await page.bringToFront();  // a tab behind draws no frames
+  await typeKeys(page, keys);
+  const went = await waitForScreen(page, (s) => s.text === next.text, kScreenMs,
+                                   'the screen after the keys').catch((error) => ({ error }));
+  check(!went.error, 'the game goes on while another tab plays', went.error && went.error.message);
+  await other.close();
+
+  await page.reload();
+  const asked = (s) => s.text.includes('Go on with it (y/n)?');
+  const theirs = await waitForScreen(page, asked, kScreenMs, 'the first question after a reload')
+    .catch((error) => ({ error, text: '' }));
+  check(theirs.text.includes('A game was cut off before its first day'),
+        "after a reload the other tab's game, the newest, is offered first",
+        theirs.error ? theirs.error.message : theirs.text);
+  await typeKeys(page, 'n\r');
+  const ours = await waitForScreen(page, (s) => asked(s) && s.text.includes('Ada Lovelace'),
+                                   kScreenMs, 'the question about the game cut off')
+    .catch((error) => ({ error, text: '' }));
+  const where = ["Ada Lovelace's game was cut off on day 1 of 2,", 'at the question:',
+                 'how many liters of water to buy'];
+  check(where.every((line) => ours.text.includes(line)),
+        'then this game, where it was cut off', ours.error ? ours.error.message : ours.text);
+  await typeKeys(page, 'y\r');
 }
 
 const server = await serve(pageDir);
@@ -144,7 +192,11 @@ try {
     check(true, `screen ${i + 1} as on Linux, before the keys ${JSON.stringify(kSteps[i])}`);
     const wrong = colourDifferences(expected, shown);
     check(wrong.length === 0, `screen ${i + 1}: colours as on Linux`, wrong.slice(0, 10).join('\n'));
-    if (i === kRecordingStep) await recordWhileAnotherTabHoldsTheHall(page, kSteps[i]);
+    if (i === kCutOffStep) {
+      await cutOffAndResume(page, kSteps[i], linux.screens[i + 1]);
+      continue;  // the next screen is the one the game comes back to
+    }
+    if (i === kRecordingStep) await recordWhileAnotherTabHoldsTheFiles(page, kSteps[i]);
     else await typeKeys(page, kSteps[i]);
   }
 
@@ -174,25 +226,23 @@ try {
         'after a reload the hall of fame still lists the game',
         reloaded.error ? reloaded.error.message : reloaded.text);
 
-  // Ctrl-C quits at once, with the status a shell reports for it, and
-  // gives the terminal back (the main screen).
-  const quit = await newPage();
-  await quit.setViewport({ width: 1000, height: 720 });
-  await quit.goto(`${server.url}?seed=${kSeed}&quick`);
-  await waitForScreen(quit, (s) => s.text.includes("What's your name?"), kScreenMs, 'the name prompt');
-  await quit.keyboard.type('Ad');
-  await quit.keyboard.down('Control');
-  await quit.keyboard.press('c');
-  await quit.keyboard.up('Control');
-  const quitStatus = await quit.waitForFunction(() => window.gameExitStatus, { timeout: kScreenMs })
-    .then((handle) => handle.jsonValue()).catch(() => undefined);
-  const afterQuit = await readScreen(quit);
-  check(quitStatus === 130 && !afterQuit.alternate,
-        'Ctrl-C ends the game with status 130, back on the main screen',
-        `status ${quitStatus}, ${afterQuit.alternate ? 'alternate' : 'main'} screen`);
+  // ?replay=1: the game at rank 1, recorded as it ended, played again by
+  // itself up to its last screen (the verdict), which stays until a key.
+  await page.goto(`${server.url}?replay=1&quick`);
+  const verdict = linux.screens[kRecordingStep + 1];
+  const watched = await waitForScreen(page, (s) => s.text === verdict.text, kScreenMs,
+                                      'the recording watched to its end').catch((error) => ({ error }));
+  check(!watched.error, '?replay=1 plays the recorded game again to its verdict, as on Linux',
+        watched.error && `${watched.error.message}\n-- Linux shows:\n${verdict.text}`);
+  await typeKeys(page, ' ');
+  const watchStatus = await page.waitForFunction(() => window.gameExitStatus !== undefined,
+                                                 { timeout: kScreenMs })
+    .then(() => page.evaluate(() => window.gameExitStatus)).catch(() => undefined);
+  check(watchStatus === 0, 'a key ends the watching', `status ${watchStatus}`);
 
   // ?screen-reader: the game told in lines, as the Linux binary tells it
-  // with --screen-reader, and xterm.js's screen reader mode on.
+  // with --screen-reader, and xterm.js's screen reader mode on. The game
+  // that ended is not offered again: its journal went with it.
   const told = await newPage();
   await told.setViewport({ width: 1000, height: 720 });
   await told.goto(`${server.url}?screen-reader&seed=${kSeed}&quick`);
@@ -225,6 +275,30 @@ try {
                                       kScreenMs, 'the game once the window is wide enough')
     .catch((error) => ({ error }));
   check(!started.error, 'enlarged, the window shows the game', started.error && started.error.message);
+
+  // Ctrl-C quits at once, with the status a shell reports for it, and
+  // gives the terminal back (the main screen).
+  const quit = await newPage();
+  await quit.setViewport({ width: 1000, height: 720 });
+  await quit.goto(`${server.url}?seed=${kSeed}&quick`);
+  await waitForScreen(quit, (s) => s.text.includes("What's your name?"), kScreenMs, 'the name prompt');
+  await quit.keyboard.type('Ad');
+  await quit.keyboard.down('Control');
+  await quit.keyboard.press('c');
+  await quit.keyboard.up('Control');
+  const quitStatus = await quit.waitForFunction(() => window.gameExitStatus, { timeout: kScreenMs })
+    .then((handle) => handle.jsonValue()).catch(() => undefined);
+  const afterQuit = await readScreen(quit);
+  check(quitStatus === 130 && !afterQuit.alternate,
+        'Ctrl-C ends the game with status 130, back on the main screen',
+        `status ${quitStatus}, ${afterQuit.alternate ? 'alternate' : 'main'} screen`);
+  // Ctrl-C cuts the game off, as on a terminal: the next visit offers it.
+  await quit.reload();
+  const offered = await waitForScreen(quit, (s) => s.text.includes('Go on with it (y/n)?'),
+                                      kScreenMs, 'the question after Ctrl-C').catch((error) => ({ error }));
+  check(!offered.error && offered.text.includes('A game was cut off before its first day'),
+        'after Ctrl-C the next visit offers the game cut off',
+        offered.error ? offered.error.message : offered.text);
 } finally {
   await browser.close();
   server.close();

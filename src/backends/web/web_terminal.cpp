@@ -25,26 +25,9 @@ EM_JS(int, web_take_key, (), { return Module.squeeze.takeKey(); });
 EM_ASYNC_JS(int, web_wait, (int ms, int keys), {
     return await Module.squeeze.wait(ms, keys !== 0);
 });
-EM_ASYNC_JS(void, web_sync_storage, (int fromStorage), {
-    await Module.squeeze.syncStorage(fromStorage !== 0);
-});
-EM_ASYNC_JS(void, web_lock_storage, (), { await Module.squeeze.lockStorage(); });
-EM_JS(void, web_unlock_storage, (), { Module.squeeze.unlockStorage(); });
 // clang-format on
 
 }  // namespace
-
-void syncHallStorage(bool fromStorage) {
-    web_sync_storage(fromStorage ? 1 : 0);
-}
-
-void lockHallStorage() {
-    web_lock_storage();
-}
-
-void unlockHallStorage() {
-    web_unlock_storage();
-}
 
 WebPlatform::WebPlatform(bool plainLines, bool told) : Backend(told) {
     lines_ = plainLines || told;

@@ -56,14 +56,3 @@ class WebPlatform : public Backend {
     TerminalView view_;
     std::string frame_;  // bytes of one draw, reused
 };
-
-// The hall of fame's folder is kept in the browser's storage (IndexedDB):
-// fromStorage true brings the stored copy in, false sends the files out.
-// Waits for the browser, which may refuse (a private window): the game
-// then goes on with what it has.
-void syncHallStorage(bool fromStorage);
-// One tab at a time brings the stored hall in, adds a result and sends it
-// out, as the lock file does for two games on one machine: held from lock
-// to unlock (the browser's Web Locks; where there are none, no lock).
-void lockHallStorage();
-void unlockHallStorage();
