@@ -30,7 +30,9 @@ set_target_properties(squeezeborough PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRE
 # input stream (basic_istream, basic_streambuf, istreambuf_iterator,
 # num_get) stays: its underflow reads the keys. A pattern must never match
 # a function of the game that waits (the renderer's is "::Frame::", not
-# the opening's showLoadingFrame). The runtime exits with the game, so the
+# the opening's showLoadingFrame; every change to a file waits for the
+# browser's storage): scripts/check-asyncify-remove.py, a test of the web
+# label, fails on one that does. The runtime exits with the game, so the
 # hall of fame is printed after it as on a terminal.
 set(SQUEEZE_NEVER_WAITS
     printf_core vsnprintf out pop_arg *scanf* *strto* *__shgetc* *::Frame::*
