@@ -15,8 +15,16 @@ void ReplayPlatform::watchFor(int ms) {
 }
 
 void ReplayPlatform::write(std::string_view bytes) {
-    if (mode_ == Mode::Resume && replaying()) return;
+    if (mode_ == Mode::Resume && replaying()) {
+        sinceAnswer_ += bytes;
+        return;
+    }
     real_.write(bytes);
+}
+
+void ReplayPlatform::echo(std::string_view bytes) {
+    if (mode_ == Mode::Resume && replaying()) return;
+    real_.echo(bytes);
 }
 
 bool ReplayPlatform::startNext() {
@@ -24,6 +32,10 @@ bool ReplayPlatform::startNext() {
     if (at_ < current_.size()) return true;
     if (next_ >= answers_.size()) {
         caughtUp_ = true;
+        if (mode_ == Mode::Resume) {
+            real_.write(sinceAnswer_);
+            sinceAnswer_.clear();
+        }
         if (mode_ == Mode::Watch) {
             // The end of the recording: its last screen, until a key.
             real_.sleepMs(0);
@@ -33,6 +45,7 @@ bool ReplayPlatform::startNext() {
         return false;
     }
     if (mode_ == Mode::Watch) watchFor(quick ? 0 : kAnswerMs);
+    sinceAnswer_.clear();
     const Answer& answer = answers_[next_++];
     current_ = answer.kind == Answer::Line ? answer.text + "\n" : answer.text;
     at_ = 0;

@@ -31,7 +31,10 @@ class ReplayPlatform : public Platform {
 
     // Resuming, what the game writes before it catches up is not sent:
     // the screen is drawn from the console buffer, and a told game's
-    // sentences would be heard twice.
+    // sentences would be heard twice. What it told since the last recorded
+    // answer (the question it now waits for) is sent as it catches up, so
+    // that a told game says where it stands; the replayed typing is never
+    // echoed.
     void write(std::string_view bytes) override;
     bool outputIsTerminal() const override { return real_.outputIsTerminal(); }
     TerminalSize terminalSize() const override { return real_.terminalSize(); }
@@ -39,7 +42,7 @@ class ReplayPlatform : public Platform {
     int readByte() override;
     int readByteWithin(int ms) override;
     int waitKey() override;
-    void echo(std::string_view bytes) override { real_.echo(bytes); }
+    void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
     void holdScreen(int ms) override;
     long long calendarSeconds() override { return real_.calendarSeconds(); }
@@ -57,6 +60,7 @@ class ReplayPlatform : public Platform {
     std::size_t at_ = 0;     // the next of them
     bool caughtUp_ = false;  // a read found no recorded answer left
     Mode mode_;
+    std::string sinceAnswer_;  // resuming: written since the last answer began
     // Watching: waits for ms; a key pressed meanwhile stops the program.
     void watchFor(int ms);
 };

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/startup.h"
 #include "files/safe_file.h"
 #include "hall/results.h"
 #include "hall/store.h"
@@ -105,8 +107,14 @@ class Journal : public ::testing::Test {
         setVariable(kHallVariable, folder.in(hall));
         forgetRunResults();
         session = std::make_unique<Session>(keys, clock);
+        if (told) {
+            session->platform.told = true;
+            installPlatform(session->platform);  // the console takes the told mode
+        }
         RunOptions options;
         options.quick = true;
+        options.haveSeed = seed != 0;
+        options.seed = seed;
         options.gameEnded = recordGameResult;
         options.journal = true;
         options.program = "test";
@@ -123,6 +131,8 @@ class Journal : public ::testing::Test {
     ScopedVariable hallVariable{kHallVariable, ""};
     std::unique_ptr<Session> session;
     long long clock = 1700000001;
+    bool told = false;   // the game told for a screen reader
+    long long seed = 0;  // 0: the clock's
 };
 
 #ifndef SQUEEZE_NO_VTERM  // the screens are read through the terminal emulator
@@ -188,6 +198,37 @@ TEST_F(Journal, AGameCutOffOnItsThirdDayResumesToTheSameScreenAndEnd) {
 }
 
 #endif
+
+// Told for a screen reader and cut off at the lemons of day 1, then
+// resumed: what the listener hears first is where the game stands (the
+// last answer's outcome and the question it waits for), not the replayed
+// answers or the questions before. Seed 1's figures were worked out by
+// hand (tests/told_game_test.cpp has the whole day).
+TEST_F(Journal, AToldGameResumedSaysTheQuestionItWaitsFor) {
+    told = true;
+    seed = 1;
+    Session* s = nullptr;
+    ASSERT_EQ(play("Ann\n2\n50\n1\n", "told.txt", s), 0);
+    std::vector<std::string> toldAside;
+    std::vector<CutOffGame> games = findCutOffGames("test", toldAside);
+    ASSERT_EQ(games.size(), 1u);
+    ASSERT_EQ(games[0].record.question, "how many lemons to buy");
+
+    ASSERT_EQ(play("4\n", "told.txt", s, &games[0]), 0);
+    std::vector<std::string> heard;
+    std::istringstream lines(s->platform.output);
+    for (std::string line; std::getline(lines, line);) heard.push_back(line);
+    ASSERT_GE(heard.size(), 4u) << s->platform.output;
+    EXPECT_EQ(heard[0], "Bought 1 bag of sugar for $1.24. Cash $5.17.");
+    EXPECT_EQ(heard[1], "How many lemons? (0 to 25, $0.20 each)");
+    EXPECT_EQ(heard[2], "4");  // the player's own typing is echoed
+    EXPECT_EQ(heard[3], "Bought 4 lemons for $0.80. Cash $4.37.");
+    for (const std::string& line : heard) {
+        EXPECT_NE(line, "Ann");
+        EXPECT_NE(line, "1");
+        EXPECT_EQ(line.find("How many 1 kg bags of sugar?"), std::string::npos) << line;
+    }
+}
 
 // A run cut off in its second game: the first game's end, told before
 // the cut, is not told again as the replay passes it; the hall of fame
