@@ -50,8 +50,10 @@ ScratchHall* const scratchHall =
 // One (pid, wait status) report from the stand-in shell.
 struct Report {
     pid_t pid;
-    int status;
+    int status;  // a wait status, or one of the marks below
 };
+constexpr int kJobMark = -1;      // pid is the job the shell started
+constexpr int kAdoptedMark = -2;  // pid was left to the shell as the job ended
 
 void writeFully(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -153,6 +155,21 @@ void waitForGroupStopped(pid_t group) {
     }
 }
 
+pid_t parentOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return -1;
+    // The command name may hold blanks and brackets: the fields after it
+    // start behind the last ')'.
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    return parent;
+}
+
 // The stand-in shell: leads the terminal's session, starts the game as
 // its foreground job and reports every change of state of its children
 // (it adopts the game too, so the game's own status reaches us even if
@@ -186,7 +203,7 @@ void waitForGroupStopped(pid_t group) {
     setpgid(job, job);
     // A shell takes the terminal from the background: SIGTTOU out of the way.
     if (takeTerminalOnStop) signal(SIGTTOU, SIG_IGN);
-    Report first{job, -1};
+    Report first{job, kJobMark};
     writeFully(reportFd, &first, sizeof first);
     for (;;) {
         int status = 0;
@@ -201,6 +218,21 @@ void waitForGroupStopped(pid_t group) {
             // whose job is the game alone would.
             waitForGroupStopped(job);
             tcsetpgrp(slave, getpgrp());
+        }
+        if (pid == job && (WIFEXITED(status) || WIFSIGNALED(status))) {
+            // The job's orphans (the game, when faketime went first) are
+            // the shell's now, before the job's end can be waited for:
+            // told first, so that their own reports are waited for.
+            if (DIR* proc = opendir("/proc")) {
+                while (dirent* entry = readdir(proc)) {
+                    pid_t orphan = static_cast<pid_t>(std::atoi(entry->d_name));
+                    if (orphan > 0 && parentOf(orphan) == getpid()) {
+                        Report adopted{orphan, kAdoptedMark};
+                        writeFully(reportFd, &adopted, sizeof adopted);
+                    }
+                }
+                closedir(proc);
+            }
         }
         Report r{pid, status};
         writeFully(reportFd, &r, sizeof r);
@@ -283,8 +315,10 @@ void pump(PtyGame& g, int timeoutMs) {
         Report r;
         ssize_t n = ::read(g.reports, &r, sizeof r);
         if (n == static_cast<ssize_t>(sizeof r)) {
-            if (r.status == -1)
+            if (r.status == kJobMark)
                 g.job = r.pid;
+            else if (r.status == kAdoptedMark)
+                g.adopted.insert(r.pid);
             else
                 g.statuses[r.pid] = r.status;
         } else if (n == 0) {
@@ -293,21 +327,6 @@ void pump(PtyGame& g, int timeoutMs) {
         }
     }
     if (!g.unfed.empty()) feedNextFrame(g);
-}
-
-pid_t parentOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return -1;
-    // The command name may hold blanks and brackets: the fields after it
-    // start behind the last ')'.
-    std::size_t close = line.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = -1;
-    rest >> state >> parent;
-    return parent;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point t) {
@@ -447,14 +466,16 @@ int waitForEnd(PtyGame& g, double seconds) {
     // faketime go first, the shell adopts the game and reports it directly.
     // Adopted, a game once continued (Ctrl-Z, then `fg`) is reported as
     // continued at once, its parent never having waited for that: only
-    // an ending counts.
+    // an ending counts. A game the shell adopted is reported by it, even
+    // when it is gone before that report is read.
     bool done = waitUntil(
         g,
         [&] {
             auto job = g.statuses.find(g.job);
             auto own = g.statuses.find(game);
-            return job != g.statuses.end() && ended(job->second) &&
-                   (processState(game) == 0 || (own != g.statuses.end() && ended(own->second)));
+            if (job == g.statuses.end() || !ended(job->second)) return false;
+            if (own != g.statuses.end() && ended(own->second)) return true;
+            return !g.adopted.count(game) && processState(game) == 0;
         },
         seconds);
     if (!done) return -1;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,7 @@ struct PtyGame {
     pid_t game = -1;                // the game itself, faketime's child
     termios shellModes{};           // the terminal's modes before the game started
     std::map<pid_t, int> statuses;  // last wait status the shell saw, per process
+    std::set<pid_t> adopted;        // left to the shell as the job ended
     std::string output;             // every byte the terminal received, as sent
     std::string unfed;              // received but not yet shown on the screen
     VtScreen screen{kScreenRows, kScreenCols};

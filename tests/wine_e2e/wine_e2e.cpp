@@ -360,7 +360,7 @@ TEST(WineHallOfFame, AGameIsRecordedAndReadBack) {
     launcher.arguments = {"--hall-of-fame"};
     status = runWithFiles(fakeTimeAt(kCalmStart), "/dev/null", folder.in("out"), 90, launcher);
     ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readWhole(folder.in("err"));
     std::string shown = readWhole(folder.in("out"));
     EXPECT_NE(shown.find("    1  Zed                   +$7.77  win          1/1  2024-01-01  "
                          "1704067200/1\r\n"),
