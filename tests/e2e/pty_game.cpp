@@ -132,24 +132,28 @@ void sendJobControl(PtyGame& g, pid_t group) {
         g, [&] { return terminalForeground(g) == group; }, 5);
 }
 
+// Every process there is, by /proc.
+std::vector<pid_t> processIds() {
+    std::vector<pid_t> ids;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+            if (pid > 0) ids.push_back(pid);
+        }
+        closedir(proc);
+    }
+    return ids;
+}
+
 // Waits (up to 5 s) until every process of the group is stopped.
 void waitForGroupStopped(pid_t group) {
     for (int tries = 0; tries < 500; ++tries) {
         bool allStopped = true;
-        DIR* proc = opendir("/proc");
-        if (!proc) return;
-        while (dirent* entry = readdir(proc)) {
-            pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-            if (pid <= 0 || getpgid(pid) != group) continue;
-            char state = 0;
-            std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-            std::string line;
-            if (std::getline(in, line) && line.rfind(')') != std::string::npos &&
-                line.rfind(')') + 2 < line.size())
-                state = line[line.rfind(')') + 2];
+        for (pid_t pid : processIds()) {
+            if (getpgid(pid) != group) continue;
+            char state = processState(pid);
             if (state != 'T' && state != 't' && state != 'Z' && state != 0) allStopped = false;
         }
-        closedir(proc);
         if (allStopped) return;
         usleep(10000);
     }
@@ -223,15 +227,10 @@ pid_t parentOf(pid_t pid) {
             // The job's orphans (the game, when faketime went first) are
             // the shell's now, before the job's end can be waited for:
             // told first, so that their own reports are waited for.
-            if (DIR* proc = opendir("/proc")) {
-                while (dirent* entry = readdir(proc)) {
-                    pid_t orphan = static_cast<pid_t>(std::atoi(entry->d_name));
-                    if (orphan > 0 && parentOf(orphan) == getpid()) {
-                        Report adopted{orphan, kAdoptedMark};
-                        writeFully(reportFd, &adopted, sizeof adopted);
-                    }
-                }
-                closedir(proc);
+            for (pid_t orphan : processIds()) {
+                if (parentOf(orphan) != getpid()) continue;
+                Report adopted{orphan, kAdoptedMark};
+                writeFully(reportFd, &adopted, sizeof adopted);
             }
         }
         Report r{pid, status};
@@ -444,16 +443,12 @@ pid_t findGame(PtyGame& g) {
     waitUntil(
         g,
         [&] {
-            DIR* proc = opendir("/proc");
-            if (!proc) return false;
-            while (dirent* entry = readdir(proc)) {
-                pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-                if (pid > 0 && parentOf(pid) == g.job) {
+            for (pid_t pid : processIds()) {
+                if (parentOf(pid) == g.job) {
                     g.game = pid;
                     break;
                 }
             }
-            closedir(proc);
             return g.game > 0;
         },
         10);
