@@ -1,7 +1,9 @@
 #!/bin/sh
 # The include check passes on the tree as it is, and fails, naming the
 # include, on a copy with one include that runs up a layer, sideways
-# between backends, or round in a circle.
+# between backends, or round in a circle; and naming the file and line, on
+# a copy with a platform test planted out of the platform rooms, or an
+# include that reaches into a room's platform folder past its seam.
 set -u
 root="$1"
 check="$root/scripts/check-include-layers.py"
@@ -33,6 +35,35 @@ hall/table.cpp|driver.h|hall may not include src
 buffer/utf8.h|buffer/screen.h|a circle of includes
 console/input.h|rules/nowhere.h|not a path under src/
 CASES
+
+# file to change | lines added (\n between them) | what the message must name
+while IFS='|' read -r file lines expected; do
+    rm -rf "$scratch/src" && cp -r "$root/src" "$scratch/src"
+    printf '%b\n' "$lines" >>"$scratch/src/$file"
+    if out=$(python3 "$check" --root "$scratch" 2>&1); then
+        echo "FAIL: $file with '$lines' was let through"
+        failures=1
+    elif ! printf '%s' "$out" | grep -q "$expected"; then
+        echo "FAIL: $file with '$lines': the message names no '$expected': $out"
+        failures=1
+    fi
+done <<'CASES'
+hall/table.cpp|#ifdef _WIN32\n#endif|src/hall/table.cpp:[0-9]*: tests the platform (_WIN32)
+hall/entries.cpp|#if 1\n#elif defined(_MSC_VER) && 1\n#endif|tests the platform (_MSC_VER)
+rules/market.cpp|#if defined(__APPLE__) && !defined(__MACH__)\n#endif|tests the platform (__APPLE__)
+screens/setup.cpp|#  ifndef __EMSCRIPTEN__\n#  endif|tests the platform (__EMSCRIPTEN__)
+console/input.cpp|# if __MINGW32__\n# endif|tests the platform (__MINGW32__)
+driver.cpp|#ifdef __linux__\n#endif|src/driver.cpp:[0-9]*: tests the platform (__linux__)
+cli.cpp|#include "posix/usage_keys.cpp"|src/posix/ is reached only through its seam
+hall/windows/program_name.cpp|#include "hall/posix/number_text.cpp"|src/hall/posix/ is reached only through its seam
+CASES
+
+# A platform test where platform code belongs passes.
+for file in hall/posix/program_name.cpp console/windows/shell_text.cpp backends/posix/terminal.cpp os/windows_api.h; do
+    rm -rf "$scratch/src" && cp -r "$root/src" "$scratch/src"
+    printf '#ifdef _WIN32\n#endif\n' >>"$scratch/src/$file"
+    python3 "$check" --root "$scratch" >/dev/null 2>&1 || { echo "FAIL: a platform test in $file was refused"; failures=1; }
+done
 
 [ "$failures" -eq 0 ] && echo "include check: every case caught"
 exit "$failures"
