@@ -12,8 +12,9 @@ describe is the one on disk.
   looked for in the row's folder, then from the top of the tree; `name.*`
   is any file of that name).
 - Its table of seams has a row for every file of a room's platform
-  folders; each row's seam exists, and each platform's cell either names
-  a file that exists or says the platform "takes posix/" and has none.
+  folders; each row's seam exists, and for each platform either its file
+  exists, or its cell says it "takes posix/" or takes "the room's" file
+  (which then exists) and it has none.
 - src/README.md's table of layers names every room.
 
 Prints each problem and exits 1 if there is one; run by ./run-tests.
@@ -181,12 +182,18 @@ def check_layout(root, problems):
         for platform, cell in zip(PLATFORM_FOLDERS, cells[2:5]):
             source = f"{folder}/{platform}/{name}.cpp"
             there = os.path.exists(os.path.join(root, source))
-            if cell.startswith("takes posix/") and there:
-                problems.append(f"{LAYOUT}: the seam {seam} says {platform} takes posix/, "
+            taken = next((t for t in ("takes posix/", "the room's") if cell.startswith(t)), None)
+            if taken and there:
+                what = "posix/'s file" if taken == "takes posix/" else "the room's file"
+                problems.append(f"{LAYOUT}: the seam {seam} says {platform} takes {what}, "
                                 f"but {source} exists")
-            elif not cell.startswith("takes posix/") and not there:
+            elif not taken and not there:
                 problems.append(f"{LAYOUT}: the seam {seam} has a {platform} cell, "
                                 f"but {source} does not exist")
+            elif taken == "the room's" and not os.path.exists(
+                    os.path.join(root, f"{folder}/{name}.cpp")):
+                problems.append(f"{LAYOUT}: the seam {seam} says {platform} takes the room's "
+                                f"file, but {folder}/{name}.cpp does not exist")
 
     readme = os.path.join(root, "src/README.md")
     if os.path.exists(readme):

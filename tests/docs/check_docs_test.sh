@@ -44,8 +44,10 @@ rm src/backends/web/xterm_caps.*|the row of src/backends/web/ names xterm_caps.\
 rm tests/web/bench.mjs|the row of tests/web/ names bench.mjs, which does not exist
 mkdir src/journal/posix && touch src/journal/posix/places.cpp|src/journal/posix/places.cpp has no row for its seam src/journal/places.h
 mkdir src/journal/windows && touch src/journal/windows/places.cpp|the row of src/journal/ names nothing in its windows/ folder
-touch src/hall/web/program_name.cpp|the seam src/hall/program_name.h says web takes posix/, but src/hall/web/program_name.cpp exists
-rm src/hall/windows/number_text.cpp|the seam src/hall/number_text.h has a windows cell, but src/hall/windows/number_text.cpp does not exist
+touch src/hall/web/program_name.cpp|the seam src/hall/program_name.h says web takes posix/'s file, but src/hall/web/program_name.cpp exists
+rm src/hall/windows/program_name.cpp|the seam src/hall/program_name.h has a windows cell, but src/hall/windows/program_name.cpp does not exist
+touch src/hall/windows/number_text.cpp|the seam src/hall/number_text.h says windows takes the room's file, but src/hall/windows/number_text.cpp exists
+rm src/hall/number_text.cpp|the seam src/hall/number_text.h says posix takes the room's file, but src/hall/number_text.cpp does not exist
 sed -i '/^. .screens\/. /d' src/README.md|src/README.md: the table of layers has no row for screens/
 CASES
 
