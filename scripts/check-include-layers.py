@@ -58,7 +58,7 @@ PLATFORM_TEST = re.compile(
 # its own; the list only shrinks.
 WAITING_TO_MOVE = {
     # Waiting to move: the Windows, POSIX and browser file calls, into
-    # files/posix/, files/windows/ and files/web/ beneath this seam.
+    # files/posix/, files/windows/ and files/web/, safe_file.h the seam.
     "files/safe_file.cpp",
     "files/safe_file.h",
     # Waiting to move: where the game keeps its files on each platform,
