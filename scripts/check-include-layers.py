@@ -18,8 +18,17 @@ of the folders listed for it, nothing else of ours):
     journal             a game as its answers: journal, resume, replay
     (src/ itself)       the driver, the command line, main: anything
 
-Prints each include that breaks this, and each circle, and exits 1 if
-there is one; run by ./run-tests. `--root DIR` checks another tree.
+Platform code lives in platform rooms: os/, the backends, and a room's
+folders posix/, windows/ and web/, each beneath a seam (a header) in the
+room and built only for its platform (CMakeLists.txt picks them). Any
+other file that tests which platform it is built for (`#ifdef _WIN32`,
+`#if defined(__EMSCRIPTEN__)`...) breaks this, but for the few on
+WAITING_TO_MOVE; and a room's platform folder is reached only through its
+seam: nothing outside it includes its files.
+
+Prints each include that breaks this, each circle and each platform test
+out of its room, and exits 1 if there is one; run by ./run-tests.
+`--root DIR` checks another tree.
 """
 import os
 import re
@@ -38,14 +47,52 @@ MAY_INCLUDE = {
     "journal": {"console", "buffer", "files", "os"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+PLATFORM_FOLDERS = {"posix", "windows", "web"}
+# The macros compilers and systems define to say where a build runs.
+PLATFORM_TEST = re.compile(
+    r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b.*?\b(_WIN32|_WIN64|WIN32|__CYGWIN__|__MINGW32__|"
+    r"__MINGW64__|_MSC_VER|__EMSCRIPTEN__|__linux__|__linux|__gnu_linux__|__unix__|__unix|"
+    r"__APPLE__|__MACH__|__FreeBSD__|__NetBSD__|__OpenBSD__|__DragonFly__|__ANDROID__|"
+    r"__sun|__HAIKU__)\b", re.M)
+# Files that still test their platform, each waiting to move into a room of
+# its own; the list only shrinks.
+WAITING_TO_MOVE = {
+    # Waiting to move: the Windows, POSIX and browser file calls, into
+    # files/posix/, files/windows/ and files/web/, safe_file.h the seam.
+    "files/safe_file.cpp",
+    "files/safe_file.h",
+    # Waiting to move: where the game keeps its files on each platform,
+    # into one seam that both use.
+    "journal/journal.cpp",
+    "hall/store.cpp",
+    # Waiting to move: the choice of backend and the web page's exit, into
+    # the backends, once main only reads the command line and runs a job.
+    "main.cpp",
+}
+
+
+def platform_folder_of(path):
+    """The platform folder of a room a path is in ('hall/windows'), or None."""
+    parts = path.split("/")[:-1]
+    if parts[:1] == ["backends"] or not parts or parts[-1] not in PLATFORM_FOLDERS:
+        return None
+    return "/".join(parts)
 
 
 def folder_of(path):
-    """The layer a path under src/ belongs to: '' for src/ itself."""
+    """The layer a path under src/ belongs to: '' for src/ itself. A room's
+    platform folders are the room's layer."""
     parts = path.split("/")[:-1]
     if parts[:1] == ["backends"] and len(parts) >= 2:
         return "/".join(parts[:2])
+    if platform_folder_of(path):
+        parts = parts[:-1]
     return parts[0] if parts else ""
+
+
+def may_test_platform(path):
+    return (path.split("/")[0] in ("os", "backends") or platform_folder_of(path) is not None
+            or path in WAITING_TO_MOVE)
 
 
 def may_include(src_folder, dst_folder):
@@ -103,6 +150,7 @@ def main(argv):
                 files.append(os.path.relpath(os.path.join(dirpath, name), src))
     known = set(files)
     problems = []
+    notes = []
     graph = {unit_of(f): set() for f in files}
     for f in sorted(files):
         with open(os.path.join(src, f), encoding="utf-8") as handle:
@@ -115,16 +163,34 @@ def main(argv):
                 problems.append(
                     f"src/{f}: includes \"{target}\": {folder_of(f) or 'src'} may not "
                     f"include {folder_of(target) or 'src'} (see scripts/check-include-layers.py)")
+            room = platform_folder_of(target)
+            if room and platform_folder_of(f) != room:
+                problems.append(
+                    f"src/{f}: includes \"{target}\": src/{room}/ is reached only through its "
+                    f"seam in src/{folder_of(target) or '.'}/")
             if unit_of(target) != unit_of(f):
                 graph[unit_of(f)].add(unit_of(target))
+        if not may_test_platform(f):
+            for line_number, line in enumerate(text.splitlines(), 1):
+                found = PLATFORM_TEST.match(line)
+                if found:
+                    problems.append(
+                        f"src/{f}:{line_number}: tests the platform ({found.group(1)}): "
+                        f"platform code goes beneath a seam, in a platform room "
+                        f"(see scripts/check-include-layers.py)")
+        elif f in WAITING_TO_MOVE and not PLATFORM_TEST.search(text):
+            notes.append(f"src/{f} tests no platform now: take it off WAITING_TO_MOVE")
     circle = find_circle(graph)
     if circle:
         problems.append("a circle of includes: " + " -> ".join(circle))
     for p in problems:
         print(p, file=sys.stderr)
+    for n in notes:
+        print("note: " + n)
     if problems:
         return 1
-    print(f"include layers: {len(files)} files, every include runs one way")
+    print(f"include layers: {len(files)} files, every include runs one way, "
+          f"no platform test out of its room but {len(WAITING_TO_MOVE)} waiting to move")
     return 0
 
 

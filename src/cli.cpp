@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "usage_keys.h"
+
 #ifndef SQUEEZE_VERSION
 #error "SQUEEZE_VERSION comes from the build: project(VERSION) in CMakeLists.txt"
 #endif
@@ -24,31 +26,6 @@ constexpr std::string_view kUsageTop =
     "  -h, --help          display this help and exit\n"
     "      --version       output version information and exit\n"
     "\n";
-
-// The keys and the screen of the system the game was built for.
-#ifdef _WIN32
-constexpr std::string_view kUsageKeys =
-    "Keys: type an answer and press Enter. Backspace erases a character, Esc\n"
-    "or Ctrl-U the whole answer; Ctrl-Z or Ctrl-D ends the game, Ctrl-C quits\n"
-    "at once.\n"
-    "\n"
-    "Console window: at least 80 columns by 24 rows; with 56 rows or more\n"
-    "every screen shows whole. Answers may also come from a file:\n"
-    "  squeezeborough.exe < answers.txt\n"
-    "\n"
-    "Results are kept in %LOCALAPPDATA%\\squeezeborough\\hall-of-fame.txt.\n";
-#else
-constexpr std::string_view kUsageKeys =
-    "Keys: type an answer and press Enter. Backspace erases a character,\n"
-    "Ctrl-U the whole answer; Ctrl-D ends the game, Ctrl-C quits at once,\n"
-    "Ctrl-Z suspends it (fg resumes).\n"
-    "\n"
-    "Terminal: at least 80 columns by 24 rows; with 56 rows or more every\n"
-    "screen shows whole. Answers may also come from a file:\n"
-    "  squeezeborough < answers.txt\n"
-    "\n"
-    "Full manual, with where the results are kept: man 6 squeezeborough\n";
-#endif
 
 constexpr std::string_view kTryHelp = "Try 'squeezeborough --help'.\n";
 
@@ -93,7 +70,7 @@ CommandLine refuse(const std::string& what) {
 CommandLine help() {
     CommandLine result;
     result.play = false;
-    result.out = std::string(kUsageTop) + std::string(kUsageKeys);
+    result.out = std::string(kUsageTop) + std::string(usageKeys());
     return result;
 }
 

@@ -1,6 +1,8 @@
 // Plain text for the shell's own screen, once the game has given the
 // terminal or console back (and before the game takes it, for --help and
-// the like).
+// the like). The seam of a platform room: one file per platform beneath
+// it (posix/, windows/), chosen by the build; the web page takes the POSIX
+// one, whose standard output the page prints on its terminal.
 #pragma once
 
 #include <string_view>

@@ -5,14 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
-#ifdef __EMSCRIPTEN__
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#endif
 
 #include "buffer/screen.h"
 #include "files/field_text.h"
+#include "hall/number_text.h"
 
 namespace {
 
@@ -88,44 +84,9 @@ bool readDollars(std::string_view text, std::int64_t& cents) {
     return true;
 }
 
-#ifdef __EMSCRIPTEN__
-// Emscripten's libc++ has no charconv for floating point: the C library's
-// conversions, held to what charconv takes and gives (no hexadecimal, the
-// shortest text that reads back as the same number).
-bool readDouble(std::string_view text, double& value) {
-    if (text.find_first_of("xX") != std::string_view::npos) return false;
-    const std::string copy(text);
-    char* at = nullptr;
-    value = std::strtod(copy.c_str(), &at);
-    return at == copy.c_str() + copy.size();
-}
-
-std::string doubleText(double value) {
-    char text[32];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value) break;
-    }
-    return text;
-}
-#else
-bool readDouble(std::string_view text, double& value) {
-    const char* end = text.data() + text.size();
-    auto [at, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && at == end;
-}
-
-std::string doubleText(double value) {
-    std::string text(32, '\0');
-    auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
-    text.resize(error == std::errc() ? static_cast<std::size_t>(end - text.data()) : 0);
-    return text;
-}
-#endif
-
 bool readGoal(std::string_view text, double& goal) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    return readDouble(text, goal) && std::isfinite(goal) && goal > 0;
+    return doubleFromText(text, goal) && std::isfinite(goal) && goal > 0;
 }
 
 bool readDate(std::string_view text, long long& seconds) {

@@ -5,16 +5,11 @@
 #include "buffer/screen.h"
 #include "buffer/utf8.h"
 #include "hall/entries.h"
+#include "hall/program_name.h"
 
 namespace {
 
 constexpr int kNameWidth = 18;
-
-#ifdef _WIN32
-constexpr const char* kProgram = "squeezeborough.exe";
-#else
-constexpr const char* kProgram = "squeezeborough";
-#endif
 
 std::string padRight(std::string text, int width) {
     int have = textColumns(text);
@@ -103,7 +98,7 @@ std::string hallTable(const std::vector<HallEntry>& hall, const std::vector<Hall
         text += "> " + shownName(e.name) + ", " + perDay(e) + " a day: not among the best " +
                 std::to_string(kHallSize) + ".\n";
     }
-    text += std::string("\nDates are UTC. To play a game again: ") + kProgram +
+    text += std::string("\nDates are UTC. To play a game again: ") + programName() +
             " --seed SEED, and the\nsame answers as in that run up to its game GAME.\n";
     return text;
 }

@@ -2,15 +2,7 @@
 
 #include <string>
 
-#ifdef _WIN32
 #include "os/windows_api.h"
-#else
-#include <unistd.h>
-
-#include <cerrno>
-#endif
-
-#ifdef _WIN32
 
 bool writeToShell(std::string_view text, bool toError) {
     if (text.empty()) return true;
@@ -41,18 +33,3 @@ bool writeToShell(std::string_view text, bool toError) {
     }
     return true;
 }
-
-#else
-
-bool writeToShell(std::string_view text, bool toError) {
-    const int fd = toError ? STDERR_FILENO : STDOUT_FILENO;
-    while (!text.empty()) {
-        ssize_t wrote = ::write(fd, text.data(), text.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
-
-#endif

@@ -1,0 +1,5 @@
+#include "hall/program_name.h"
+
+const char* programName() {
+    return "squeezeborough";
+}
