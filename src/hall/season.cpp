@@ -60,7 +60,92 @@ std::string bar(std::int64_t cash, std::int64_t step) {
     return std::string(static_cast<std::size_t>((cash + step / 2) / step), '#');
 }
 
+// Told: the weather and the event as a listener hears them named.
+const char* toldWeather(int roll) {
+    switch (weatherBand(roll)) {
+        case WeatherBand::Sunny:
+            return "sunny";
+        case WeatherBand::Cloudy:
+            return "cloudy";
+        case WeatherBand::Heatwave:
+            return "a heatwave";
+        case WeatherBand::Rain:
+            return "rain";
+        case WeatherBand::Snow:
+            return "snow";
+        case WeatherBand::Meteor:
+            return "a meteor";
+    }
+    return "";
+}
+
+const char* toldEvent(int roll) {
+    switch (dayEvent(roll)) {
+        case DayEvent::Burglary:
+            return "a burglary";
+        case DayEvent::Prize:
+            return "the prize";
+        case DayEvent::Consolation:
+            return "a dollar";
+    }
+    return "";
+}
+
+std::string count(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "1 bag of sugar, 4 lemons and 2 liters of water"; "nothing".
+std::string toldBought(const DayRecord& d) {
+    std::vector<std::string> goods;
+    if (d.sugar != 0) goods.push_back(count(d.sugar, "bag of sugar", "bags of sugar"));
+    if (d.lemons != 0) goods.push_back(count(d.lemons, "lemon", "lemons"));
+    if (d.water != 0) goods.push_back(count(d.water, "liter of water", "liters of water"));
+    if (goods.empty()) return "nothing";
+    std::string text = goods[0];
+    for (std::size_t i = 1; i < goods.size(); ++i)
+        text += (i + 1 == goods.size() ? " and " : ", ") + goods[i];
+    return text;
+}
+
+// How the cash moved over a day: "up $0.48", "down $1.20", "no change".
+std::string toldChange(std::int64_t change) {
+    if (change == 0) return "no change";
+    return (change > 0 ? "up " : "down ") + dollars(change > 0 ? change : -change);
+}
+
 }  // namespace
+
+std::string toldSeason(const std::string& name, std::int64_t startCash,
+                       const std::vector<DayRecord>& days) {
+    if (days.empty()) return "";
+    std::string text = visibleText(name) + "'s season, day by day:\n";
+    for (const DayRecord& d : days)
+        text += "Day " + std::to_string(d.day) + ", " + toldWeather(d.weather) + ", " +
+                toldEvent(d.event) + ": bought " + toldBought(d) + ", sold " +
+                count(d.sold, "glass", "glasses") + " at " + count(d.price, "cent", "cents") +
+                " for " + dollars(d.income) + ", cash " + dollars(d.cash) + ".\n";
+    // The chart's shape in words: where the cash began and ended, and the
+    // days that moved it most either way (the first of equals).
+    text += "Cash went from " + dollars(startCash) + " to " + dollars(days.back().cash) + " in " +
+            count(static_cast<int>(days.size()), "day", "days") + ".\n";
+    if (days.size() < 2) return text;
+    std::size_t best = 0, worst = 0;
+    std::vector<std::int64_t> change;
+    std::int64_t before = startCash;
+    for (const DayRecord& d : days) {
+        change.push_back(d.cash - before);
+        before = d.cash;
+    }
+    for (std::size_t i = 1; i < days.size(); ++i) {
+        if (change[i] > change[best]) best = i;
+        if (change[i] < change[worst]) worst = i;
+    }
+    text += "Best day " + std::to_string(days[best].day) + ", " + toldChange(change[best]) +
+            "; worst day " + std::to_string(days[worst].day) + ", " + toldChange(change[worst]) +
+            ".\n";
+    return text;
+}
 
 std::string seasonReport(const std::string& name, std::int64_t startCash,
                          const std::vector<DayRecord>& days) {

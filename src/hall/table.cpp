@@ -83,6 +83,35 @@ bool isMarked(const HallEntry& e, const std::vector<HallEntry>& marked) {
     return std::find(marked.begin(), marked.end(), e) != marked.end();
 }
 
+// Told: "up $0.31 a day", "down $1.20 a day"; a loss too small to show in
+// cents is still down.
+std::string toldPerDay(const HallEntry& e) {
+    std::string shown = perDay(e);
+    return (shown[0] == '-' ? "down " : "up ") + shown.substr(1) + " a day";
+}
+
+std::string toldEnd(const HallEntry& e) {
+    switch (e.result) {
+        case GameResult::Win:
+            return "won in " + std::to_string(e.daysPlayed) +
+                   (e.daysPlayed == 1 ? " day" : " days");
+        case GameResult::Loss:
+            return "lost in " + std::to_string(e.daysPlayed) +
+                   (e.daysPlayed == 1 ? " day" : " days");
+        case GameResult::Bankrupt:
+            break;
+    }
+    return "bankrupt on day " + std::to_string(e.daysPlayed) + " of " +
+           std::to_string(e.daysChosen);
+}
+
+// The name as said: control characters shown, Tabs as blanks, nothing cut.
+std::string toldName(const std::string& name) {
+    std::string text = visibleText(name);
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    return text.empty() ? "no name" : text;
+}
+
 }  // namespace
 
 std::string hallTable(const std::vector<HallEntry>& hall, const std::vector<HallEntry>& marked) {
@@ -105,5 +134,33 @@ std::string hallTable(const std::vector<HallEntry>& hall, const std::vector<Hall
     }
     text += std::string("\nDates are UTC. To play a game again: ") + kProgram +
             " --seed SEED, and the\nsame answers as in that run up to its game GAME.\n";
+    return text;
+}
+
+std::string toldHallOfFame(const std::vector<HallEntry>& hall,
+                           const std::vector<HallEntry>& marked) {
+    if (hall.empty() && marked.empty())
+        return "The hall of fame is empty: no game has reached its end yet.\n";
+    std::string text;
+    // Where this run's games stand comes first: it is what the player
+    // waits to hear.
+    for (std::size_t m = 0; m < marked.size(); ++m) {
+        const std::string which =
+            marked.size() == 1 ? "Your game" : "Your game " + std::to_string(m + 1);
+        auto at = std::find(hall.begin(), hall.end(), marked[m]);
+        if (at == hall.end()) {
+            text += which + ", " + toldPerDay(marked[m]) + ", is not among the best " +
+                    std::to_string(kHallSize) + ".\n";
+        } else {
+            text += which + " is number " + std::to_string(at - hall.begin() + 1) + " of " +
+                    std::to_string(hall.size()) + " in the hall of fame.\n";
+        }
+    }
+    if (hall.empty()) return text;
+    text += "The hall of fame, best profit per day first:\n";
+    for (std::size_t i = 0; i < hall.size() && i < kShownResults; ++i)
+        text += "Number " + std::to_string(i + 1) +
+                (isMarked(hall[i], marked) ? ", yours: " : ": ") + toldName(hall[i].name) + ", " +
+                toldPerDay(hall[i]) + ", " + toldEnd(hall[i]) + ".\n";
     return text;
 }

@@ -15,3 +15,9 @@ constexpr std::size_t kShownResults = 10;
 // table with its rank, and one that did not make the hall at all is named
 // as such. An empty hall says so.
 std::string hallTable(const std::vector<HallEntry>& hall, const std::vector<HallEntry>& marked);
+
+// The same for the told game (--screen-reader), a sentence a line: where
+// each of `marked` stands, then the best kShownResults, best first, each
+// with its rank, name, profit a day and how it ended. No columns.
+std::string toldHallOfFame(const std::vector<HallEntry>& hall,
+                           const std::vector<HallEntry>& marked);

@@ -111,13 +111,13 @@ void drawWin() {
     writePicture(kYouWin, kYouWinColumn);
     writeBlankRows(kWinBlankRows, kWinBlankLength);
     writeText("                  Yay! You win, you business-loving tycoon!       \n\n");
-    tell("You win! Yay! You win, you business-loving tycoon!");
+    if (!tellJoke("You win! Yay! You win, you business-loving tycoon!")) tell("You win!");
 }
 
 void drawLoss() {
     drawGrave();
     writeText("  You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!\n\n");
-    tell("You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!");
+    if (!tellJoke("You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!")) tell("You lose.");
 }
 
 // The goal is dollars in a double; times 100 it needs at most 58
@@ -161,10 +161,19 @@ bool showVerdict(GameState& state) {
     writeText("     Your goal was $" + formatGeneral(state.incomeGoal) + " and you made $ " +
               formatGeneral(static_cast<double>(state.totalCash) / 100.0) + "\n");
     writeText("      Do you want to play again (y/n)? ");
-    tell("Your goal was $" + formatAmount(state.incomeGoal) + " and you made " +
-         formatMoney(state.totalCash) + ".");
-    tell("Do you want to play again? (y or n)");
+    // Told, '?' asks for the question again, with the goal and the cash;
+    // it answers nothing, nor does an empty Enter.
+    AnswerAhead ahead;
+    do {
+        tell("Your goal was $" + formatAmount(state.incomeGoal) + " and you made " +
+             formatMoney(state.totalCash) + ".");
+        tell("Do you want to play again? (y or n)");
+        ahead = lookAtAnswer();
+    } while (ahead.kind != AnswerAhead::Kind::Answer);
     std::string answer = upperCased(readWord());
+    if (!ahead.leftover.empty())
+        tell("The rest of your last line, " + takenOfLeftover(ahead.leftover) +
+             ", is taken for whether to play again.");
     if (answer == "Y" || answer == "YES") {
         clearScreen();
         tell("A new game.");
