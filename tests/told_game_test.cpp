@@ -17,7 +17,9 @@
 #include "screens/weather.h"
 #include "support/harness.h"
 #include "support/scratch.h"
+#ifndef SQUEEZE_NO_VTERM
 #include "support/vt_screen.h"
+#endif
 
 namespace {
 
@@ -312,6 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kPriceQuestion}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef SQUEEZE_NO_VTERM  // read back through the terminal emulator
 // What a braille display shows of the answer's line, read back through a
 // terminal: Backspace takes the character off as a terminal's own line
 // editing does, so the line holds the answer that is taken.
@@ -333,6 +336,7 @@ TEST(ToldGame, TheAnswerLineShowsWhatBackspaceLeft) {
         EXPECT_EQ(*(at + 1), shown) << question;
     }
 }
+#endif
 
 TEST(ToldGame, NothingBoughtIsSaidToo) {
     ToldSession s("Ann\n2\n50\n0\n");
