@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/pty_game.h"
+#include "files/safe_file.h"
 
 namespace {
 
@@ -240,6 +241,26 @@ TEST(ToldToTheEnd, EveryKeyHeardAndTheEndingInSentences) {
             EXPECT_FALSE(drawnOrColumns(ending.substr(start, end - start)))
                 << ending.substr(start, end - start);
         closeGame(g);
+    }
+    // The same game's hall of fame and season, asked for told.
+    for (const auto& [arguments, wanted] :
+         {std::pair<std::vector<std::string>, std::string>{
+              {"--hall-of-fame", "--screen-reader"},
+              "The hall of fame, best profit per day first:\n"
+              "Number 1: Ann, up $0.31 a day, won in 2 days.\n"},
+          {{"--report", "1", "--screen-reader"},
+           "Ann's season, day by day:\n"
+           "Day 1, sunny, a dollar: bought 1 bag of sugar, 4 lemons and 2 liters of water, sold 8 "
+           "glasses at 25 cents for $2.00, cash $5.89.\n"
+           "Day 2, cloudy, a dollar: bought 1 bag of sugar, 4 lemons and 2 liters of water, sold 7 "
+           "glasses at 25 cents for $1.75, cash $6.03.\n"
+           "Cash went from $5.41 to $6.03 in 2 days.\n"
+           "Best day 1, up $0.48; worst day 2, up $0.14.\n"}}) {
+        Launcher told;
+        told.arguments = arguments;
+        const std::string out = folderOf(scratchHallOfFame()) + "/told.txt";
+        ASSERT_EQ(runWithFiles(fakeTimeAt(1704067200), "/dev/null", out, kStep, told), 0);
+        EXPECT_EQ(readFile(out), wanted) << arguments.front();
     }
     {
         PtyGame g;
