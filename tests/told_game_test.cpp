@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/input.h"
 #include "console/startup.h"
 #include "driver.h"
 #include "hall/store.h"
@@ -571,6 +572,23 @@ TEST(ToldGame, QuestionMarkAtTheVerdictAnswersNothing) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "A new game."), 0);
     expectInOrder(lines, {"?", kVerdict[1], "n", "No more games. Thanks for playing!",
                           "Press any key to continue."});
+}
+
+// The '?' that asks for a yes/no question again is no answer: the
+// keyboard's watcher (the journal) never gets it, so the recording plays
+// the same game drawn, where '?' would answer no.
+std::vector<std::string> watchedLines;
+TEST(ToldGame, QuestionMarkAtTheVerdictIsKeptFromTheJournal) {
+    ToldSession s("Ann\n2\n50\n" + kDayOne + "k" + kDayOne + "k?\ny\n");
+    watchedLines.clear();
+    watchKeyboard([](KeyboardEvent event, std::string_view text) {
+        if (event == KeyboardEvent::Line) watchedLines.emplace_back(text);
+    });
+    s.play();
+    watchKeyboard(nullptr);
+    EXPECT_EQ(watchedLines, (std::vector<std::string>{"Ann", "2", "50", "1", "4", "2", "25", "1",
+                                                      "4", "2", "25", "y"}));
+    expectInOrder(linesOf(s.out()), {"?", kVerdict[1], "y", "A new game."});
 }
 
 TEST(ToldGame, TheResumeQuestionIsSaidAgainAndNoIsToldAsKept) {

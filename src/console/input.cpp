@@ -55,6 +55,8 @@ struct Keyboard {
 };
 std::unique_ptr<Keyboard> keys = std::make_unique<Keyboard>();
 KeyboardWatcher watcher = nullptr;
+void (*askAgain)(const void*) = nullptr;  // told, at a yes/no question
+const void* askAgainContext = nullptr;
 
 void tellWatcher(KeyboardEvent event, std::string_view text) {
     if (watcher) watcher(event, text);
@@ -247,6 +249,10 @@ KeyboardBuffer::int_type KeyboardBuffer::underflow() {
     if (ended_) return traits_type::eof();
     if (platform().inputIsTerminal()) {
         piece_ = editLine();
+        while (askAgain && tellingMode() && piece_ == "?\n") {
+            askAgain(askAgainContext);
+            piece_ = editLine();
+        }
         if (!piece_.empty() && piece_.back() == '\n') {
             tellWatcher(KeyboardEvent::Line, std::string_view(piece_).substr(0, piece_.size() - 1));
         } else {
@@ -342,6 +348,8 @@ std::istream& keyboard() {
 
 void resetKeyboard() {
     keys = std::make_unique<Keyboard>();
+    askAgain = nullptr;  // a game ended in a read leaves it behind
+    askAgainContext = nullptr;
 }
 
 std::size_t keyboardHighWater() {
@@ -464,6 +472,11 @@ AnswerAhead lookAtAnswer() {
         ahead.leftover.clear();
     }
     return ahead;
+}
+
+void setAskAgain(void (*again)(const void* context), const void* context) {
+    askAgain = again;
+    askAgainContext = context;
 }
 
 std::string takenOfLeftover(const std::string& leftover) {

@@ -54,6 +54,12 @@ AnswerAhead lookAtAnswer();
 // Just after the read that followed lookAtAnswer: what it took of
 // leftover; all of it when the read failed (the line is then dropped).
 std::string takenOfLeftover(const std::string& leftover);
+// Told, at a yes/no question: while `again` is set, a line of the
+// keyboard that is '?' alone is no answer but a request to hear the
+// question again: `again` tells it, and the line reaches neither the
+// stream nor the watcher. Kept from the journal so, its recording plays
+// the same game told or drawn (where '?' answers no). Null: none.
+void setAskAgain(void (*again)(const void* context), const void* context);
 // Clears a bad read and drops the rest of the line, at most 80 characters.
 void discardLine();
 

@@ -61,34 +61,18 @@ std::string bar(std::int64_t cash, std::int64_t step) {
 }
 
 // Told: the weather and the event as a listener hears them named.
-const char* toldWeather(int roll) {
-    switch (weatherBand(roll)) {
-        case WeatherBand::Sunny:
-            return "sunny";
-        case WeatherBand::Cloudy:
-            return "cloudy";
-        case WeatherBand::Heatwave:
-            return "a heatwave";
-        case WeatherBand::Rain:
-            return "rain";
-        case WeatherBand::Snow:
-            return "snow";
-        case WeatherBand::Meteor:
-            return "a meteor";
-    }
-    return "";
+std::string toldWeather(int roll) {
+    const WeatherBand band = weatherBand(roll);
+    const bool one = band == WeatherBand::Heatwave || band == WeatherBand::Meteor;
+    return std::string(one ? "a " : "") + weatherName(roll);
 }
 
-const char* toldEvent(int roll) {
-    switch (dayEvent(roll)) {
-        case DayEvent::Burglary:
-            return "a burglary";
-        case DayEvent::Prize:
-            return "the prize";
-        case DayEvent::Consolation:
-            return "a dollar";
-    }
-    return "";
+std::string toldEvent(int roll) {
+    const DayEvent event = dayEvent(roll);
+    const char* article = event == DayEvent::Burglary ? "a "
+                          : event == DayEvent::Prize  ? "the "
+                                                      : "";
+    return article + std::string(eventName(roll));
 }
 
 std::string count(int n, const char* one, const char* many) {

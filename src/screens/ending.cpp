@@ -140,6 +140,14 @@ std::string upperCased(std::string word) {
 
 GameEndHandler gameEndHandler = nullptr;
 
+// Told: the replay question, with what it stands on.
+void tellReplayQuestion(const void* game) {
+    const GameState& state = *static_cast<const GameState*>(game);
+    tell("Your goal was $" + formatAmount(state.incomeGoal) + " and you made " +
+         formatMoney(state.totalCash) + ".");
+    tell("Do you want to play again? (y or n)");
+}
+
 void tellGameEnded(const GameState& state, GameResult result) {
     if (gameEndHandler) gameEndHandler(state, result);
 }
@@ -163,14 +171,13 @@ bool showVerdict(GameState& state) {
     writeText("      Do you want to play again (y/n)? ");
     // Told, '?' asks for the question again, with the goal and the cash;
     // it answers nothing, nor does an empty Enter.
+    tellReplayQuestion(&state);
+    setAskAgain(tellReplayQuestion, &state);
     AnswerAhead ahead;
-    do {
-        tell("Your goal was $" + formatAmount(state.incomeGoal) + " and you made " +
-             formatMoney(state.totalCash) + ".");
-        tell("Do you want to play again? (y or n)");
-        ahead = lookAtAnswer();
-    } while (ahead.kind != AnswerAhead::Kind::Answer);
+    for (ahead = lookAtAnswer(); ahead.kind != AnswerAhead::Kind::Answer; ahead = lookAtAnswer())
+        tellReplayQuestion(&state);
     std::string answer = upperCased(readWord());
+    setAskAgain(nullptr, nullptr);
     if (!ahead.leftover.empty())
         tell("The rest of your last line, " + takenOfLeftover(ahead.leftover) +
              ", is taken for whether to play again.");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e/pty_game.h"
-#include "files/safe_file.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -165,11 +165,19 @@ void playSteps(PtyGame& g, const std::vector<Step>& steps) {
     }
 }
 
-void startTold(PtyGame& g) {
+// The runs of one test share a hall of fame and a state folder of their
+// own: the games they cut off stay out of other tests' way.
+std::vector<std::string> ownFiles(const ScratchFolder& folder) {
+    return {"SQUEEZEBOROUGH_HALL_OF_FAME=" + folder.in("hall.txt"),
+            "SQUEEZEBOROUGH_STATE_DIR=" + folder.in("state")};
+}
+
+void startTold(PtyGame& g, const ScratchFolder& folder) {
     g.rows = 24;
     g.cols = 80;
     g.launcher.arguments = {"--screen-reader", "--seed=1"};
-    g.launcher.environment = {"TERM=xterm-256color"};
+    g.launcher.environment = ownFiles(folder);
+    g.launcher.environment.push_back("TERM=xterm-256color");
     startGame(g, fakeTimeAt(1704067200));
 }
 
@@ -186,9 +194,10 @@ TEST(ToldToTheEnd, EveryKeyHeardAndTheEndingInSentences) {
     const std::string day1 = "How many 1 kg bags of sugar? (0 to 5, $1.24 a bag)";
     const std::string day2 = "How many 1 kg bags of sugar? (0 to 4, $1.45 a bag)";
     const std::string again = "Do you want to play again? (y or n)";
+    ScratchFolder folder;
     {
         PtyGame g;
-        startTold(g);
+        startTold(g, folder);
         playSteps(g, {{"What's your name?", "Ann\r"},
                       {"Yo Ann! For how many days would you like to play? (1 or more)", "2.5\r"},
                       {day1, "\r"},
@@ -234,7 +243,8 @@ TEST(ToldToTheEnd, EveryKeyHeardAndTheEndingInSentences) {
                      "Best day 1, up $0.48; worst day 2, up $0.14.\n")})
             EXPECT_NE(lines.find(said), std::string::npos) << "not said: " << said << "\nin:\n"
                                                            << text;
-        const std::string ending = text.substr(text.find("You win!"));
+        // No line of the whole game, its ending too, is drawn or in columns.
+        const std::string& ending = text;
         std::size_t start = 0;
         for (std::size_t end = ending.find('\n'); end != std::string::npos;
              start = end + 1, end = ending.find('\n', start))
@@ -258,13 +268,14 @@ TEST(ToldToTheEnd, EveryKeyHeardAndTheEndingInSentences) {
            "Best day 1, up $0.48; worst day 2, up $0.14.\n"}}) {
         Launcher told;
         told.arguments = arguments;
-        const std::string out = folderOf(scratchHallOfFame()) + "/told.txt";
+        told.environment = ownFiles(folder);
+        const std::string out = folder.in("told.txt");
         ASSERT_EQ(runWithFiles(fakeTimeAt(1704067200), "/dev/null", out, kStep, told), 0);
         EXPECT_EQ(readFile(out), wanted) << arguments.front();
     }
     {
         PtyGame g;
-        startTold(g);
+        startTold(g, folder);
         playSteps(g, {{"What's your name?", "Ann\r"},
                       {"Yo Ann! For how many days would you like to play? (1 or more)", "2\r"},
                       {"How much dough would you like to be rolling in after 2 days, in dollars "
@@ -285,7 +296,7 @@ TEST(ToldToTheEnd, EveryKeyHeardAndTheEndingInSentences) {
     }
     {
         PtyGame g;
-        startTold(g);
+        startTold(g, folder);
         const std::string where =
             "Ann's game was cut off on day 2 of 2, at the question: how many bags of sugar to buy.";
         playSteps(g, {{"Go on with it (y/n)?", "?\r"}, {"Go on with it (y/n)?", "n\r"}});

@@ -138,6 +138,27 @@ try {
                   : `sentence ${first + 1}:\n   told: ${JSON.stringify(expected[first])}\n region: ${JSON.stringify(sentences[first])}`);
   check(!sentences.includes('Ann') && !sentences.includes('25'), 'what the player types is not in it');
   check(!/Too much output/.test(all), 'no "Too much output" in the accessibility tree');
+
+  // Ctrl-C at the name: the page's voice says what became of the game (it
+  // is kept, and offered at the next visit), then the page's last line.
+  const quit = await browser.newPage();
+  await quit.setViewport({ width: 1000, height: 720 });
+  await quit.goto(`${server.url}?screen-reader&seed=1&quick`);
+  try {
+    await waitForLast(quit, "What's your name?", 'the name question');
+    await quit.keyboard.type('Ad');
+    await quit.keyboard.down('Control');
+    await quit.keyboard.press('c');
+    await quit.keyboard.up('Control');
+    await waitForLast(quit, 'Press any key to start again.', 'the end after Ctrl-C');
+    const said = (await toldRegion(quit)).sentences.slice(-3);
+    check(JSON.stringify(said) === JSON.stringify([
+      "What's your name?",
+      'The game stops here, and is kept: start the game again to go on with it.',
+      'Press any key to start again.']), 'Ctrl-C says that the game is kept', said.join('\n'));
+  } catch (error) {
+    check(false, 'Ctrl-C says that the game is kept', error.message);
+  }
 } finally {
   await browser.close();
   server.close();
