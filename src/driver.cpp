@@ -23,11 +23,14 @@ GameEndHandler toldOfEnd = nullptr;
 DayEndHandler toldOfDay = nullptr;
 int gamesEndedBefore = 0;  // of a resumed run: their ends were told before it was cut off
 bool journaled = false;    // the run keeps a journal, so a game cut off is kept
+bool watching = false;     // a recording watched (--replay) loses nothing when it stops
 
 // Told, what a way out now (Ctrl-D, Ctrl-C) does to the game: it is kept
 // while its journal is written as it goes.
 void updateFarewell() {
-    if (!journaled) {
+    if (watching) {
+        setFarewell("");
+    } else if (!journaled) {
         setFarewell("The game stops here, and is not kept.");
     } else if (journalTrouble().empty()) {
         setFarewell("The game stops here, and is kept: start the game again to go on with it.");
@@ -125,9 +128,9 @@ int runProgram(const RunOptions& options) {
         startJournal(options.program, state.seed);
     }
     seedRandom(static_cast<std::uint32_t>(state.seed));
-    // A recording watched loses nothing when it stops.
     journaled = options.journal || options.resume;
-    if (!options.watch) updateFarewell();
+    watching = options.watch != nullptr;
+    updateFarewell();
     showOpeningScreens();
     journalQuestion("your name");
     askName(state);
