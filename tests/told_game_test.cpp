@@ -98,6 +98,16 @@ void expectInOrder(const std::vector<std::string>& lines, const std::vector<std:
     }
 }
 
+// Where `wanted` shows in `lines` as lines in a row, from the first place
+// its first line does.
+void expectInARow(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+    auto first = std::find(lines.begin(), lines.end(), wanted.front());
+    ASSERT_NE(first, lines.end()) << "not said: " << wanted.front();
+    const auto count = static_cast<std::ptrdiff_t>(wanted.size());
+    ASSERT_GE(lines.end() - first, count) << "said last: " << wanted.front();
+    EXPECT_EQ(std::vector<std::string>(first, first + count), wanted);
+}
+
 // A picture's line: a character that draws (a bar, a slash, an underscore
 // ...) or a run of two of them, or fewer letters than anything else.
 bool looksDrawn(const std::string& line) {
@@ -273,11 +283,7 @@ TEST_P(ToldRefusal, IsASentenceThenTheQuestionAgain) {
     const Refusal& p = GetParam();
     ToldSession s(p.keys);
     s.play();
-    const std::vector<std::string> lines = linesOf(s.out());
-    auto said = std::find(lines.begin(), lines.end(), p.said);
-    ASSERT_NE(said, lines.end()) << s.out();
-    ASSERT_NE(said + 1, lines.end());
-    EXPECT_EQ(*(said + 1), p.question);
+    expectInARow(linesOf(s.out()), {p.said, p.question});
 }
 
 const std::string kSugarQuestion = "How many 1 kg bags of sugar? (0 to 5, $1.24 a bag)";
@@ -475,12 +481,7 @@ TEST_P(ToldLeftover, IsSaidAsItIsTaken) {
     const LeftoverTold& p = GetParam();
     ToldSession s(p.keys);
     s.play();
-    const std::vector<std::string> lines = linesOf(s.out());
-    auto first = std::find(lines.begin(), lines.end(), p.said.front());
-    ASSERT_NE(first, lines.end()) << s.out();
-    ASSERT_GE(lines.end() - first, static_cast<std::ptrdiff_t>(p.said.size())) << s.out();
-    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(p.said.size())),
-              p.said);
+    expectInARow(linesOf(s.out()), p.said);
 }
 
 const std::string kDaysQuestion = "Yo Ann! For how many days would you like to play? (1 or more)";
@@ -537,15 +538,10 @@ TEST_P(ToldAskedAgain, SaysTheQuestionAgain) {
     const AskedAgain& p = GetParam();
     ToldSession s(p.keys);
     s.play();
-    const std::vector<std::string> lines = linesOf(s.out());
-    auto asked = std::search(lines.begin(), lines.end(), p.before.begin(), p.before.end());
-    ASSERT_NE(asked, lines.end()) << s.out();
     std::vector<std::string> wanted = p.before;
     wanted.push_back(p.key);
     wanted.insert(wanted.end(), p.before.begin(), p.before.end());
-    ASSERT_GE(lines.end() - asked, static_cast<std::ptrdiff_t>(wanted.size())) << s.out();
-    EXPECT_EQ(std::vector<std::string>(asked, asked + static_cast<std::ptrdiff_t>(wanted.size())),
-              wanted);
+    expectInARow(linesOf(s.out()), wanted);
 }
 
 const std::vector<std::string> kVerdict = {"Your goal was $50.00 and you made $6.03.",

@@ -78,6 +78,16 @@ bool endsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The game waits with the question as its last line, and nothing after it.
+::testing::AssertionResult asksLast(PtyGame& g, const std::string& question) {
+    if (waitUntil(
+            g, [&] { return endsWith(unixLines(g.output), "\n" + question + "\n"); }, kStep))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "waiting for: " << question << "\nthe end of the output:\n"
+           << unixLines(g.output).substr(g.output.size() > 600 ? g.output.size() - 600 : 0);
+}
+
 class Told : public ::testing::TestWithParam<const char*> {
   protected:
     void TearDown() override { closeGame(g); }
@@ -91,12 +101,7 @@ TEST_P(Told, AWholeGameInPlainLinesEachQuestionLast) {
     g.launcher.environment = {std::string("TERM=") + GetParam()};
     startGame(g, fakeTimeAt(1704067200));  // the seed is given: any time will do
     for (const Step& step : kGame) {
-        // The game waits with the question as its last line, and nothing after it.
-        const bool asked = waitUntil(
-            g, [&] { return endsWith(unixLines(g.output), "\n" + step.question + "\n"); }, kStep);
-        ASSERT_TRUE(asked) << "waiting for: " << step.question << "\nthe end of the output:\n"
-                           << unixLines(g.output).substr(
-                                  g.output.size() > 600 ? g.output.size() - 600 : 0);
+        ASSERT_TRUE(asksLast(g, step.question));
         if (step.stopped) {
             const std::string typed = step.keys.substr(0, step.keys.size() - 1);
             typeKeys(g, typed);
@@ -156,11 +161,7 @@ bool drawnOrColumns(const std::string& line) {
 // waits, then its keys are typed.
 void playSteps(PtyGame& g, const std::vector<Step>& steps) {
     for (const Step& step : steps) {
-        const bool asked = waitUntil(
-            g, [&] { return endsWith(unixLines(g.output), "\n" + step.question + "\n"); }, kStep);
-        ASSERT_TRUE(asked) << "waiting for: " << step.question << "\nthe end of the output:\n"
-                           << unixLines(g.output).substr(
-                                  g.output.size() > 600 ? g.output.size() - 600 : 0);
+        ASSERT_TRUE(asksLast(g, step.question));
         typeKeys(g, step.keys);
     }
 }
