@@ -12,7 +12,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { serve, launch } from './browser.mjs';
+import { checks, serve, launch } from './browser.mjs';
 
 const [pageDir, binary] = process.argv.slice(2);
 const kScreenMs = 20000;
@@ -39,14 +39,7 @@ const kEnding = [
   'Press any key to start again.',
 ];
 
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) {
-    failures += 1;
-    if (detail) console.log(detail);
-  }
-}
+const { check, done } = checks();
 
 // The Linux binary's told lines for the same answers, from a file: the
 // told transcript without the typing (which a terminal echoes).
@@ -163,5 +156,4 @@ try {
   await browser.close();
   server.close();
 }
-console.log(failures ? `${failures} check(s) failed` : 'every check passed');
-process.exit(failures ? 1 : 0);
+done();
