@@ -57,8 +57,9 @@ std::string takenOfLeftover(const std::string& leftover);
 // Told, at a yes/no question: while `again` is set, a line of the
 // keyboard that is '?' alone is no answer but a request to hear the
 // question again: `again` tells it, and the line reaches neither the
-// stream nor the watcher. Kept from the journal so, its recording plays
-// the same game told or drawn (where '?' answers no). Null: none.
+// stream nor the watcher: being no answer, it stays out of the journal,
+// so the recording plays the same game told or drawn (where '?' answers
+// no). Null: none.
 void setAskAgain(void (*again)(const void* context), const void* context);
 // Clears a bad read and drops the rest of the line, at most 80 characters.
 void discardLine();
