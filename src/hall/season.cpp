@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "buffer/screen.h"
+#include "hall/entries.h"
 #include "rules/weather.h"
 
 namespace {
@@ -79,23 +80,18 @@ std::string count(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// "1 bag of sugar, 4 lemons and 2 liters of water"; "nothing".
+// "1 sugar, 4 lemons, 2 water" (the units are the game's: bags, liters);
+// "nothing".
 std::string toldBought(const DayRecord& d) {
-    std::vector<std::string> goods;
-    if (d.sugar != 0) goods.push_back(count(d.sugar, "bag of sugar", "bags of sugar"));
-    if (d.lemons != 0) goods.push_back(count(d.lemons, "lemon", "lemons"));
-    if (d.water != 0) goods.push_back(count(d.water, "liter of water", "liters of water"));
-    if (goods.empty()) return "nothing";
-    std::string text = goods[0];
-    for (std::size_t i = 1; i < goods.size(); ++i)
-        text += (i + 1 == goods.size() ? " and " : ", ") + goods[i];
-    return text;
-}
-
-// How the cash moved over a day: "up $0.48", "down $1.20", "no change".
-std::string toldChange(std::int64_t change) {
-    if (change == 0) return "no change";
-    return (change > 0 ? "up " : "down ") + dollars(change > 0 ? change : -change);
+    std::string text;
+    const auto add = [&text](int n, const char* one, const char* many) {
+        if (n == 0) return;
+        text += (text.empty() ? "" : ", ") + count(n, one, many);
+    };
+    add(d.sugar, "sugar", "sugar");
+    add(d.lemons, "lemon", "lemons");
+    add(d.water, "water", "water");
+    return text.empty() ? "nothing" : text;
 }
 
 }  // namespace
@@ -103,17 +99,19 @@ std::string toldChange(std::int64_t change) {
 std::string toldSeason(const std::string& name, std::int64_t startCash,
                        const std::vector<DayRecord>& days) {
     if (days.empty()) return "";
-    std::string text = visibleText(name) + "'s season, day by day:\n";
+    // Short to hear: no word that the game has said all along (bags,
+    // liters, glasses).
+    std::string text = visibleText(name) + "'s season:\n";
     for (const DayRecord& d : days)
         text += "Day " + std::to_string(d.day) + ", " + toldWeather(d.weather) + ", " +
                 toldEvent(d.event) + ": bought " + toldBought(d) + ", sold " +
-                count(d.sold, "glass", "glasses") + " at " + count(d.price, "cent", "cents") +
-                " for " + dollars(d.income) + ", cash " + dollars(d.cash) + ".\n";
+                (d.sold == 0 ? "none at " + count(d.price, "cent", "cents")
+                             : std::to_string(d.sold) + " at " + count(d.price, "cent", "cents") +
+                                   " for " + toldMoney(d.income)) +
+                ", cash " + dollars(d.cash) + ".\n";
     // The chart's shape in words: where the cash began and ended, and the
-    // days that moved it most either way (the first of equals).
-    text += "Cash went from " + dollars(startCash) + " to " + dollars(days.back().cash) + " in " +
-            count(static_cast<int>(days.size()), "day", "days") + ".\n";
-    if (days.size() < 2) return text;
+    // days that moved it most up and down (the first of equals).
+    text += "Cash from " + dollars(startCash) + " to " + dollars(days.back().cash);
     std::size_t best = 0, worst = 0;
     std::vector<std::int64_t> change;
     std::int64_t before = startCash;
@@ -125,10 +123,10 @@ std::string toldSeason(const std::string& name, std::int64_t startCash,
         if (change[i] > change[best]) best = i;
         if (change[i] < change[worst]) worst = i;
     }
-    text += "Best day " + std::to_string(days[best].day) + ", " + toldChange(change[best]) +
-            "; worst day " + std::to_string(days[worst].day) + ", " + toldChange(change[worst]) +
-            ".\n";
-    return text;
+    if (best != worst)
+        text += ", best day " + std::to_string(days[best].day) + ", worst day " +
+                std::to_string(days[worst].day);
+    return text + ".\n";
 }
 
 std::string seasonReport(const std::string& name, std::int64_t startCash,

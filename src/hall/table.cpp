@@ -83,11 +83,10 @@ bool isMarked(const HallEntry& e, const std::vector<HallEntry>& marked) {
     return std::find(marked.begin(), marked.end(), e) != marked.end();
 }
 
-// Told: "up $0.31 a day", "down $1.20 a day"; a loss too small to show in
-// cents is still down.
+// Told: "up 31 cents a day", "down $1.20 a day"; a loss too small to
+// show in cents is still down, as the table's sign is.
 std::string toldPerDay(const HallEntry& e) {
-    std::string shown = perDay(e);
-    return (shown[0] == '-' ? "down " : "up ") + shown.substr(1) + " a day";
+    return (e.finalCash < e.startCash ? "down " : "up ") + toldMoney(centsPerDay(e)) + " a day";
 }
 
 std::string toldEnd(const HallEntry& e) {
@@ -142,8 +141,8 @@ std::string toldHallOfFame(const std::vector<HallEntry>& hall,
     if (hall.empty() && marked.empty())
         return "The hall of fame is empty: no game has reached its end yet.\n";
     std::string text;
-    // Where this run's games stand comes first: it is what the player
-    // waits to hear.
+    // Where this run's games stand comes first, with how they did: it is
+    // what the player waits to hear. The list then names them only.
     for (std::size_t m = 0; m < marked.size(); ++m) {
         const std::string which =
             marked.size() == 1 ? "Your game" : "Your game " + std::to_string(m + 1);
@@ -153,14 +152,20 @@ std::string toldHallOfFame(const std::vector<HallEntry>& hall,
                     std::to_string(kHallSize) + ".\n";
         } else {
             text += which + " is number " + std::to_string(at - hall.begin() + 1) + " of " +
-                    std::to_string(hall.size()) + " in the hall of fame.\n";
+                    std::to_string(hall.size()) + " in the hall of fame: " + toldPerDay(*at) +
+                    ", " + toldEnd(*at) + ".\n";
         }
     }
-    if (hall.empty()) return text;
-    text += "The hall of fame, best profit per day first:\n";
-    for (std::size_t i = 0; i < hall.size() && i < kShownResults; ++i)
-        text += "Number " + std::to_string(i + 1) +
-                (isMarked(hall[i], marked) ? ", yours: " : ": ") + toldName(hall[i].name) + ", " +
-                toldPerDay(hall[i]) + ", " + toldEnd(hall[i]) + ".\n";
+    const std::size_t shown = std::min(hall.size(), kShownResults);
+    bool others = false;
+    for (std::size_t i = 0; i < shown; ++i) others = others || !isMarked(hall[i], marked);
+    if (!others) return text;  // the best are this run's, just said
+    text += "The best, by profit a day:\n";
+    for (std::size_t i = 0; i < shown; ++i)
+        text += "Number " + std::to_string(i + 1) + ": " +
+                (isMarked(hall[i], marked) ? std::string("yours")
+                                           : toldName(hall[i].name) + ", " + toldPerDay(hall[i]) +
+                                                 ", " + toldEnd(hall[i])) +
+                ".\n";
     return text;
 }

@@ -5,8 +5,8 @@ Plays seed 1 (answers Ann, 2 days, $50, then 1 bag of sugar, 4 lemons,
 2 liters of water and 25 cents each day) with --quick on an 80 x 24
 pseudo-terminal, once with --screen-reader, once with --brief and once
 with --plain, cuts each transcript into the opening (up to the goal),
-day 1 (up to its "Press any key"), day 2 and the ending (from the verdict, after
-day 2's "Press any key", to the last line: the hall of fame and the season
+day 1 (up to its "Press any key"), day 2 and the ending (from the verdict's
+line, "You lose ...", to the last line: the hall of fame and the season
 printed once the game is over), and has espeak-ng speak each part at its
 default rate. Prints the seconds of each, the ratio of the told game to
 the plain one, the brief day beside the full one, and the lines and
@@ -75,9 +75,11 @@ def parts(text, option):
     else:
         day = next(i for i, l in enumerate(lines) if "How much dough" in l) + 1
     end = next(i for i, l in enumerate(lines) if i >= day and "Press any key" in l) + 1
-    verdict = next(i for i, l in enumerate(lines) if i >= end and "Press any key" in l) + 1
+    day2 = next(i for i, l in enumerate(lines) if i >= end and "Press any key" in l) + 1
+    # The verdict's own line, past the picture the plain lines draw first.
+    verdict = next(i for i, l in enumerate(lines) if i >= day2 and re.search("You (win|lose)", l))
     return {"opening": "\n".join(lines[:day]), "day 1": "\n".join(lines[day:end]),
-            "day 2": "\n".join(lines[end:verdict]), "ending": "\n".join(lines[verdict:])}
+            "day 2": "\n".join(lines[end:day2]), "ending": "\n".join(lines[verdict:])}
 
 
 def seconds(text, wav):

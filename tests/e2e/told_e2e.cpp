@@ -232,16 +232,14 @@ TEST(ToldToTheEnd, EveryKeyHeardAndTheEndingInSentences) {
                      "\n?\nYour goal was $0.50 and you made $6.03.\n" + again + "\nn\n",
                  std::string(
                      "\nPress any key to continue.\n"
-                     "Your game is number 1 of 1 in the hall of fame.\n"
-                     "The hall of fame, best profit per day first:\n"
-                     "Number 1, yours: Ann, up $0.31 a day, won in 2 days.\n"
-                     "Ann's season, day by day:\n"
-                     "Day 1, sunny, a dollar: bought 1 bag of sugar, 4 lemons and 2 liters "
-                     "of water, sold 8 glasses at 25 cents for $2.00, cash $5.89.\n"
-                     "Day 2, cloudy, a dollar: bought 1 bag of sugar, 4 lemons and 2 liters "
-                     "of water, sold 7 glasses at 25 cents for $1.75, cash $6.03.\n"
-                     "Cash went from $5.41 to $6.03 in 2 days.\n"
-                     "Best day 1, up $0.48; worst day 2, up $0.14.\n")})
+                     "Your game is number 1 of 1 in the hall of fame: up 31 cents a day, "
+                     "won in 2 days.\n"
+                     "Ann's season:\n"
+                     "Day 1, sunny, a dollar: bought 1 sugar, 4 lemons, 2 water, sold 8 at 25 "
+                     "cents for 2 dollars, cash $5.89.\n"
+                     "Day 2, cloudy, a dollar: bought 1 sugar, 4 lemons, 2 water, sold 7 at 25 "
+                     "cents for $1.75, cash $6.03.\n"
+                     "Cash from $5.41 to $6.03, best day 1, worst day 2.\n")})
             EXPECT_NE(lines.find(said), std::string::npos) << "not said: " << said << "\nin:\n"
                                                            << text;
         // No line of the whole game, its ending too, is drawn or in columns.
@@ -257,16 +255,15 @@ TEST(ToldToTheEnd, EveryKeyHeardAndTheEndingInSentences) {
     for (const auto& [arguments, wanted] :
          {std::pair<std::vector<std::string>, std::string>{
               {"--hall-of-fame", "--screen-reader"},
-              "The hall of fame, best profit per day first:\n"
-              "Number 1: Ann, up $0.31 a day, won in 2 days.\n"},
+              "The best, by profit a day:\n"
+              "Number 1: Ann, up 31 cents a day, won in 2 days.\n"},
           {{"--report", "1", "--screen-reader"},
-           "Ann's season, day by day:\n"
-           "Day 1, sunny, a dollar: bought 1 bag of sugar, 4 lemons and 2 liters of water, sold 8 "
-           "glasses at 25 cents for $2.00, cash $5.89.\n"
-           "Day 2, cloudy, a dollar: bought 1 bag of sugar, 4 lemons and 2 liters of water, sold 7 "
-           "glasses at 25 cents for $1.75, cash $6.03.\n"
-           "Cash went from $5.41 to $6.03 in 2 days.\n"
-           "Best day 1, up $0.48; worst day 2, up $0.14.\n"}}) {
+           "Ann's season:\n"
+           "Day 1, sunny, a dollar: bought 1 sugar, 4 lemons, 2 water, sold 8 at 25 cents for 2 "
+           "dollars, cash $5.89.\n"
+           "Day 2, cloudy, a dollar: bought 1 sugar, 4 lemons, 2 water, sold 7 at 25 cents for "
+           "$1.75, cash $6.03.\n"
+           "Cash from $5.41 to $6.03, best day 1, worst day 2.\n"}}) {
         Launcher told;
         told.arguments = arguments;
         told.environment = ownFiles(folder);

@@ -28,14 +28,11 @@ const kSteps = [["What's your name?", 'Ann'],
 // Figures worked out by hand: $5.41 at the start, $5.89 after day 1,
 // $6.03 after day 2; (603 - 541) / 2 = 31 cents a day.
 const kEnding = [
-  'Your game is number 1 of 1 in the hall of fame.',
-  'The hall of fame, best profit per day first:',
-  'Number 1, yours: Ann, up $0.31 a day, lost in 2 days.',
-  "Ann's season, day by day:",
-  'Day 1, sunny, a dollar: bought 1 bag of sugar, 4 lemons and 2 liters of water, sold 8 glasses at 25 cents for $2.00, cash $5.89.',
-  'Day 2, cloudy, a dollar: bought 1 bag of sugar, 4 lemons and 2 liters of water, sold 7 glasses at 25 cents for $1.75, cash $6.03.',
-  'Cash went from $5.41 to $6.03 in 2 days.',
-  'Best day 1, up $0.48; worst day 2, up $0.14.',
+  'Your game is number 1 of 1 in the hall of fame: up 31 cents a day, lost in 2 days.',
+  "Ann's season:",
+  'Day 1, sunny, a dollar: bought 1 sugar, 4 lemons, 2 water, sold 8 at 25 cents for 2 dollars, cash $5.89.',
+  'Day 2, cloudy, a dollar: bought 1 sugar, 4 lemons, 2 water, sold 7 at 25 cents for $1.75, cash $6.03.',
+  'Cash from $5.41 to $6.03, best day 1, worst day 2.',
   'Press any key to start again.',
 ];
 
