@@ -22,14 +22,25 @@ constexpr std::string_view kUsageTop =
     "      --replay=R|F    watch again rank R of the hall of fame, or recording F\n"
     "      --report=R|F    print the season of that game, day by day, and exit\n"
     "      --plain         plain lines without escape sequences, as for TERM=dumb\n"
-    "      --screen-reader told in sentences for a screen reader; '?' says the state\n"
+    "      --screen-reader told in sentences, '?' the state; --brief: told, shorter\n"
     "  -h, --help          display this help and exit\n"
     "      --version       output version information and exit\n"
     "\n";
 
 constexpr std::string_view kTryHelp = "Try 'squeezeborough --help'.\n";
 
-enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain, ScreenReader, Replay, Report };
+enum class Option {
+    Help,
+    Version,
+    Quick,
+    Seed,
+    HallOfFame,
+    Plain,
+    ScreenReader,
+    Brief,
+    Replay,
+    Report
+};
 
 struct LongOption {
     std::string_view name;
@@ -47,6 +58,7 @@ constexpr LongOption kLongOptions[] = {
     {"hall-of-fame", Option::HallOfFame, false},
     {"plain", Option::Plain, false},
     {"screen-reader", Option::ScreenReader, false, 2},
+    {"brief", Option::Brief, false},
     {"replay", Option::Replay, true},
     {"report", Option::Report, true},
 };
@@ -191,6 +203,10 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
                     break;
                 case Option::ScreenReader:
                     result.screenReader = true;
+                    break;
+                case Option::Brief:
+                    result.screenReader = true;
+                    result.brief = true;
                     break;
                 case Option::Replay:
                     if (value.empty()) return refuse("option '--replay' requires a rank or a file");

@@ -18,6 +18,7 @@ struct CommandLine {
     std::uint32_t seed = 0;
     bool plain = false;         // the screens as plain lines, no escape sequences
     bool screenReader = false;  // the game told in sentences, not drawn
+    bool brief = false;         // told briefly: each joke once, nothing said twice in a row
     std::string replay;         // --replay: a rank of the hall of fame, or a recording's file
     std::string report;         // --report: the same, whose season is printed
 };

@@ -22,6 +22,22 @@ namespace {
 GameEndHandler toldOfEnd = nullptr;
 DayEndHandler toldOfDay = nullptr;
 int gamesEndedBefore = 0;  // of a resumed run: their ends were told before it was cut off
+bool journaled = false;    // the run keeps a journal, so a game cut off is kept
+bool watching = false;     // a recording watched (--replay) loses nothing when it stops
+
+// Told, what a way out now (Ctrl-D, Ctrl-C) does to the game: it is kept
+// while its journal is written as it goes.
+void updateFarewell() {
+    if (watching) {
+        setFarewell("");
+    } else if (!journaled) {
+        setFarewell("The game stops here, and is not kept.");
+    } else if (journalTrouble().empty()) {
+        setFarewell("The game stops here, and is kept: start the game again to go on with it.");
+    } else {
+        setFarewell("The game stops here; it could not be kept.");
+    }
+}
 
 // Each game's end is told once, however often a resumed run passes it,
 // and noted in the journal. A bankruptcy ends the run: its journal goes.
@@ -29,7 +45,10 @@ void gameEnded(const GameState& state, GameResult result) {
     if (state.game <= gamesEndedBefore) return;
     if (toldOfEnd) toldOfEnd(state, result);
     journalGameEnded(state.game, platform().calendarSeconds());
-    if (result == GameResult::Bankrupt) finishJournal();
+    if (result == GameResult::Bankrupt) {
+        finishJournal();
+        setFarewell("");  // the game is over and recorded: nothing more to lose
+    }
 }
 
 }  // namespace
@@ -58,6 +77,7 @@ void startDay(GameState& state) {
 void playDay(GameState& state) {
     startDay(state);
     journalDay(state.game, state.day, state.maxDays);
+    updateFarewell();
     sleepMs(1500);
     clearScreen();
     showWeatherScreen(state);
@@ -84,6 +104,7 @@ void playDay(GameState& state) {
 
 int runProgram(const RunOptions& options) {
     setQuickWaits(options.quick);
+    setBriefTelling(options.brief);
     toldOfEnd = options.gameEnded;
     toldOfDay = options.dayEnded;
     gamesEndedBefore = options.resume ? options.resume->record.gamesEnded : 0;
@@ -107,6 +128,9 @@ int runProgram(const RunOptions& options) {
         startJournal(options.program, state.seed);
     }
     seedRandom(static_cast<std::uint32_t>(state.seed));
+    journaled = options.journal || options.resume;
+    watching = options.watch != nullptr;
+    updateFarewell();
     showOpeningScreens();
     journalQuestion("your name");
     askName(state);
@@ -125,6 +149,7 @@ int runProgram(const RunOptions& options) {
         journalQuestion("whether to play again");
     } while (showVerdict(state));
     finishJournal();
+    setFarewell("");
     pauseScreen();
     setCurrentPlatform(real);
     return 0;

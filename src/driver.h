@@ -14,6 +14,7 @@ using DayEndHandler = void (*)(const GameState& state);
 // How a run is played, from the command line.
 struct RunOptions {
     bool quick = false;     // every timed wait takes no time
+    bool brief = false;     // a told game told briefly (--brief)
     bool haveSeed = false;  // the generator starts from seed instead of the clock
     std::uint32_t seed = 0;
     // Told of every game that reaches its end (none when null).

@@ -59,12 +59,12 @@ const CutOffGame* offerCutOffGames(std::vector<CutOffGame>& games) {
 }
 
 // --hall-of-fame: the best results as the file holds them, read only.
-CommandLine showHallOfFame() {
+CommandLine showHallOfFame(bool told) {
     CommandLine shown;
     shown.play = false;
     HallRead read = readHall(hallPlace());
     if (read.ok) {
-        shown.out = hallTable(read.hall, {});
+        shown.out = told ? toldHallOfFame(read.hall, {}) : hallTable(read.hall, {});
     } else {
         shown.err = "squeezeborough: " + read.why + "\n";
         shown.status = 1;
@@ -122,7 +122,7 @@ void keepDay(const GameState& state) {
 
 // --report: the recording played into the game with nothing shown, and
 // the season of its last game printed.
-int printSeason(const Record& record) {
+int printSeason(const Record& record, bool told) {
     QuietPlatform quiet;
     installPlatform(quiet);
     RunOptions options;
@@ -138,7 +138,8 @@ int printSeason(const Record& record) {
         writeToShell("squeezeborough: no day of that game ended\n", true);
         return 1;
     }
-    return writeToShell(seasonReport(reported.name, reported.startCash, reported.season)) ? 0 : 1;
+    const auto report = told ? toldSeason : seasonReport;
+    return writeToShell(report(reported.name, reported.startCash, reported.season)) ? 0 : 1;
 }
 
 }  // namespace
@@ -147,7 +148,7 @@ int main(int argc, char* argv[]) {
     // Options are settled before the terminal is taken over, so --help and
     // --version leave its modes alone and print plain text.
     CommandLine command = parseCommandLine(argc, argv);
-    if (command.hallOfFame) command = showHallOfFame();
+    if (command.hallOfFame) command = showHallOfFame(command.screenReader);
     Record watched;
     const std::string& which = command.report.empty() ? command.replay : command.report;
     if (command.play && !which.empty()) {
@@ -156,7 +157,7 @@ int main(int argc, char* argv[]) {
             writeToShell("squeezeborough: " + why + "\n", true);
             return 1;
         }
-        if (!command.report.empty()) return printSeason(watched);
+        if (!command.report.empty()) return printSeason(watched, command.screenReader);
     }
     if (!command.play) {
         // Text that never arrived (a full disk, a closed pipe) is a failure.
@@ -170,6 +171,7 @@ int main(int argc, char* argv[]) {
     }
     RunOptions options;
     options.quick = command.quick;
+    options.brief = command.brief;
     options.haveSeed = command.haveSeed;
     options.seed = command.seed;
     options.gameEnded = recordAndKeep;

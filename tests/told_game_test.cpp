@@ -7,11 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "console/input.h"
 #include "console/startup.h"
 #include "driver.h"
+#include "hall/store.h"
+#include "journal/journal.h"
 #include "rules/state.h"
+#include "screens/purchase.h"
+#include "screens/resume.h"
 #include "screens/weather.h"
 #include "support/harness.h"
+#include "support/scratch.h"
+#ifndef SQUEEZE_NO_VTERM
+#include "support/vt_screen.h"
+#endif
 
 namespace {
 
@@ -87,6 +96,16 @@ void expectInOrder(const std::vector<std::string>& lines, const std::vector<std:
         ASSERT_LT(at, lines.size()) << "not said, or not in order: " << line;
         ++at;
     }
+}
+
+// Where `wanted` shows in `lines` as lines in a row, from the first place
+// its first line does.
+void expectInARow(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+    auto first = std::find(lines.begin(), lines.end(), wanted.front());
+    ASSERT_NE(first, lines.end()) << "not said: " << wanted.front();
+    const auto count = static_cast<std::ptrdiff_t>(wanted.size());
+    ASSERT_GE(lines.end() - first, count) << "said last: " << wanted.front();
+    EXPECT_EQ(std::vector<std::string>(first, first + count), wanted);
 }
 
 // A picture's line: a character that draws (a bar, a slash, an underscore
@@ -264,11 +283,7 @@ TEST_P(ToldRefusal, IsASentenceThenTheQuestionAgain) {
     const Refusal& p = GetParam();
     ToldSession s(p.keys);
     s.play();
-    const std::vector<std::string> lines = linesOf(s.out());
-    auto said = std::find(lines.begin(), lines.end(), p.said);
-    ASSERT_NE(said, lines.end()) << s.out();
-    ASSERT_NE(said + 1, lines.end());
-    EXPECT_EQ(*(said + 1), p.question);
+    expectInARow(linesOf(s.out()), {p.said, p.question});
 }
 
 const std::string kSugarQuestion = "How many 1 kg bags of sugar? (0 to 5, $1.24 a bag)";
@@ -289,8 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SugarNegative", "Ann\n2\n50\n-1\n", "You cannot buy a negative amount of sugar!",
                 kSugarQuestion},
         Refusal{"SugarTooDear", "Ann\n2\n50\n6\n",
-                "You cannot afford 6 kg of Sugar, you peasant! They cost $7.44; you have $6.41.",
+                "You cannot afford 6 bags of sugar, you peasant! They cost $7.44; you have $6.41.",
                 kSugarQuestion},
+        Refusal{"LemonsTooDear", "Ann\n2\n50\n0\n33\n",
+                "You cannot afford 33 lemons, you peasant! They cost $6.60; you have $6.41.",
+                "How many lemons? (0 to 32, $0.20 each)"},
+        Refusal{"WaterTooDear", "Ann\n2\n50\n0\n0\n27\n",
+                "You cannot afford 27 liters of water, you peasant! They cost $6.48; you have "
+                "$6.41.",
+                "How many liters of water? (0 to 26, $0.24 a liter)"},
         Refusal{"PriceALetter", "Ann\n2\n50\n0\n0\n0\nx\n", "Lemonade cannot cost a letter!!!",
                 kPriceQuestion},
         Refusal{"PriceTooLow", "Ann\n2\n50\n0\n0\n0\n0\n",
@@ -299,14 +321,29 @@ INSTANTIATE_TEST_SUITE_P(
                 kPriceQuestion}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ToldGame, BackspaceErasesNothingAndTheConfirmationSaysWhatWasTaken) {
-    ToldSession s("Ann\n2\n50\n3\b1\n");  // 3, Backspace, 1
+#ifndef SQUEEZE_NO_VTERM  // read back through the terminal emulator
+// What a braille display shows of the answer's line, read back through a
+// terminal: Backspace takes the character off as a terminal's own line
+// editing does, so the line holds the answer that is taken.
+TEST(ToldGame, TheAnswerLineShowsWhatBackspaceLeft) {
+    ToldSession s("Ann\n2\n50\n12\b\n9\b\b\b2\n");  // 12 then Backspace; 9, three, 2
     s.play();
-    EXPECT_EQ(s.out().find('\b'), std::string::npos);
-    EXPECT_NE(s.out().find("\n31\nBought 1 bag of sugar for $1.24. Cash $5.17.\n"),
-              std::string::npos)
-        << s.out();
+    const std::vector<std::string> lines = linesOf(s.out());
+    expectInOrder(lines, {"Bought 1 bag of sugar for $1.24. Cash $5.17.",
+                          "Bought 2 lemons for $0.40. Cash $4.77."});
+    VtScreen terminal(60, 200);
+    terminal.feed(s.out());
+    std::vector<std::string> rows;
+    for (int r = 0; r < terminal.rows(); ++r) rows.push_back(terminal.row(r));
+    for (const auto& [question, shown] : {std::pair<std::string, std::string>{kSugarQuestion, "1"},
+                                          {"How many lemons? (0 to 25, $0.20 each)", "2"}}) {
+        auto at = std::find(rows.begin(), rows.end(), question);
+        ASSERT_NE(at, rows.end()) << terminal.dump();
+        ASSERT_NE(at + 1, rows.end());
+        EXPECT_EQ(*(at + 1), shown) << question;
+    }
 }
+#endif
 
 TEST(ToldGame, NothingBoughtIsSaidToo) {
     ToldSession s("Ann\n2\n50\n0\n");
@@ -427,6 +464,214 @@ TEST(ToldGame, AMeteorSaysTheRepairAndTheCashLeft) {
     ASSERT_EQ(s.session.run([&] { showWeatherScreen(state); }), -1);
     const std::vector<std::string> lines = linesOf(s.out());
     EXPECT_EQ(lines.back(), "The repair cost $20.00. Cash $5.00.");
+}
+
+// What a line leaves after the number a question takes is the next
+// question's answer (the stream's way of reading numbers); told, the
+// listener hears what was taken and for what, then what came of it.
+struct LeftoverTold {
+    const char* name;
+    std::string keys;
+    std::vector<std::string> said;  // in a row, from the first
+};
+
+class ToldLeftover : public ::testing::TestWithParam<LeftoverTold> {};
+
+TEST_P(ToldLeftover, IsSaidAsItIsTaken) {
+    const LeftoverTold& p = GetParam();
+    ToldSession s(p.keys);
+    s.play();
+    expectInARow(linesOf(s.out()), p.said);
+}
+
+const std::string kDaysQuestion = "Yo Ann! For how many days would you like to play? (1 or more)";
+const std::string kGoalQuestion =
+    "How much dough would you like to be rolling in after 2 days, in dollars (more than 0)?";
+
+INSTANTIATE_TEST_SUITE_P(
+    ToldGame, ToldLeftover,
+    ::testing::Values(
+        LeftoverTold{
+            "DaysLeaveTheGoal",
+            "Ann\n2.5\n",
+            {"2.5", "You will play 2 days.", kGoalQuestion,
+             "The rest of your last line, .5, is taken for the goal.", "Your goal is $0.50."}},
+        LeftoverTold{"TheWaterFromTheLemonsLine",
+                     "Ann\n2\n50\n1\n4 2\n",
+                     {"4 2", "Bought 4 lemons for $0.80. Cash $4.37.",
+                      "How many liters of water? (0 to 18, $0.24 a liter)",
+                      "The rest of your last line, 2, is taken for the water.",
+                      "Bought 2 liters of water for $0.48. Cash $3.89."}},
+        // A refusal drops nothing: the rest is the answer asked again.
+        LeftoverTold{"ARefusalKeepsTheRest",
+                     "Ann\n2\n50\n6 1\n",
+                     {"You cannot afford 6 bags of sugar, you peasant! They cost $7.44; you have "
+                      "$6.41.",
+                      kSugarQuestion, "The rest of your last line, 1, is taken for the sugar.",
+                      "Bought 1 bag of sugar for $1.24. Cash $5.17."}},
+        // The price's fraction meets the next day's first question.
+        LeftoverTold{
+            "ThePriceLeavesAFractionForTheNextDay",
+            "Ann\n2\n50\n1\n4\n2\n25.7\nk",
+            {"How many 1 kg bags of sugar? (0 to 4, $1.45 a bag)",
+             "The rest of your last line, .7, is taken for the sugar.", "Please enter a NUMBER.",
+             "How many 1 kg bags of sugar? (0 to 4, $1.45 a bag)"}},
+        LeftoverTold{"TheReplayAnswerLeavesTheDays",
+                     "Ann\n2\n50\n" + kDayOne + "k" + kDayOne + "ky n\n",
+                     {"y n", "A new game.", kDaysQuestion,
+                      "The rest of your last line, n, is taken for the number of days.",
+                      "Please enter a valid number!", kDaysQuestion}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Enter alone at a question, or '?' at a yes/no one: the question is said
+// again (a yes/no one with what it stands on) and nothing is answered.
+struct AskedAgain {
+    const char* name;
+    std::string keys;                 // up to the key that asks again, then Enter
+    std::vector<std::string> before;  // the lines before that key's echo, last first asked
+    std::string key;                  // its echo: "" for Enter alone
+};
+
+class ToldAskedAgain : public ::testing::TestWithParam<AskedAgain> {};
+
+TEST_P(ToldAskedAgain, SaysTheQuestionAgain) {
+    const AskedAgain& p = GetParam();
+    ToldSession s(p.keys);
+    s.play();
+    std::vector<std::string> wanted = p.before;
+    wanted.push_back(p.key);
+    wanted.insert(wanted.end(), p.before.begin(), p.before.end());
+    expectInARow(linesOf(s.out()), wanted);
+}
+
+const std::vector<std::string> kVerdict = {"Your goal was $50.00 and you made $6.03.",
+                                           "Do you want to play again? (y or n)"};
+
+INSTANTIATE_TEST_SUITE_P(
+    ToldGame, ToldAskedAgain,
+    ::testing::Values(AskedAgain{"EmptyEnterAtTheDays", "Ann\n\n", {kDaysQuestion}, ""},
+                      AskedAgain{"EmptyEnterAtTheGoal", "Ann\n2\n\n", {kGoalQuestion}, ""},
+                      AskedAgain{"EmptyEnterAtTheSugar", "Ann\n2\n50\n\n", {kSugarQuestion}, ""},
+                      AskedAgain{
+                          "EmptyEnterAtThePrice", "Ann\n2\n50\n0\n0\n0\n\n", {kPriceQuestion}, ""},
+                      AskedAgain{"EmptyEnterAtTheVerdict",
+                                 "Ann\n2\n50\n" + kDayOne + "k" + kDayOne + "k\n", kVerdict, ""},
+                      AskedAgain{"QuestionMarkAtTheVerdict",
+                                 "Ann\n2\n50\n" + kDayOne + "k" + kDayOne + "k?\n", kVerdict, "?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToldGame, QuestionMarkAtTheVerdictAnswersNothing) {
+    // Then n is the answer: one game, and the run ends in order.
+    ToldSession s("Ann\n2\n50\n" + kDayOne + "k" + kDayOne + "k?\nn\nk");
+    EXPECT_EQ(s.play(), 0);
+    const std::vector<std::string> lines = linesOf(s.out());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "A new game."), 0);
+    expectInOrder(lines, {"?", kVerdict[1], "n", "No more games. Thanks for playing!",
+                          "Press any key to continue."});
+}
+
+// The '?' that asks for a yes/no question again is no answer: the
+// keyboard's watcher (the journal) never gets it, so the recording plays
+// the same game drawn, where '?' would answer no.
+std::vector<std::string> watchedLines;
+TEST(ToldGame, QuestionMarkAtTheVerdictIsKeptFromTheJournal) {
+    ToldSession s("Ann\n2\n50\n" + kDayOne + "k" + kDayOne + "k?\ny\n");
+    watchedLines.clear();
+    watchKeyboard([](KeyboardEvent event, std::string_view text) {
+        if (event == KeyboardEvent::Line) watchedLines.emplace_back(text);
+    });
+    s.play();
+    watchKeyboard(nullptr);
+    EXPECT_EQ(watchedLines, (std::vector<std::string>{"Ann", "2", "50", "1", "4", "2", "25", "1",
+                                                      "4", "2", "25", "y"}));
+    expectInOrder(linesOf(s.out()), {"?", kVerdict[1], "y", "A new game."});
+}
+
+TEST(ToldGame, TheResumeQuestionIsSaidAgainAndNoIsToldAsKept) {
+    ToldSession s("?\nn\n");
+    CutOffPlace place;
+    place.name = "Ann";
+    place.day = 2;
+    place.days = 3;
+    place.question = "the price of a glass";
+    bool resumed = true;
+    EXPECT_EQ(s.session.run([&] { resumed = askToResume(place); }), -1);
+    EXPECT_FALSE(resumed);
+    const std::string where =
+        "Ann's game was cut off on day 2 of 3, at the question: the price of a glass.";
+    EXPECT_EQ(
+        linesOf(s.out()),
+        (std::vector<std::string>{where, "Go on with it (y/n)?", "?", where, "Go on with it (y/n)?",
+                                  "n", "Not taken up: that game is kept as a recording."}));
+}
+
+TEST(ToldGame, AQuestionWithNothingAffordableSaysSoInWords) {
+    ToldSession s("0\n");
+    GameState state;
+    state.totalCash = 120;
+    state.costSugar = 182;
+    EXPECT_EQ(s.session.run([&] { askPurchase(state, Good::Sugar); }), -1);
+    expectInOrder(linesOf(s.out()),
+                  {"How many 1 kg bags of sugar? (only 0: $1.82 a bag is more than your cash)", "0",
+                   "Bought no sugar. Cash $1.20."});
+}
+
+// The end of input mid-game (Ctrl-D on an empty answer) is a way out too:
+// the last line says what became of the game, kept by its journal or not.
+TEST(ToldGame, TheEndOfInputSaysWhatBecameOfTheGame) {
+    for (bool journal : {false, true}) {
+        SCOPED_TRACE(journal ? "kept in a journal" : "no journal");
+        ScratchFolder state;
+        ScopedVariable stateVariable{kStateVariable, state.path()};
+        ScopedVariable hallVariable{kHallVariable, state.in("hall.txt")};
+        ToldSession s("Ann\n2\n50\n" + kDayOne + "k1\n");  // day 2, after the sugar
+        RunOptions options;
+        options.haveSeed = true;
+        options.seed = 1;
+        options.journal = journal;
+        options.program = "test";
+        EXPECT_EQ(s.session.runProgram(options), 0);
+        closeJournal();
+        const std::vector<std::string> lines = linesOf(s.out());
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "How many lemons? (0 to 22, $0.24 each)");
+        EXPECT_EQ(lines.back(), journal ? "The game stops here, and is kept: start the game "
+                                          "again to go on with it."
+                                        : "The game stops here, and is not kept.");
+    }
+}
+
+// --brief: each joke once a run, and no line that the next one says again
+// (the price before the sales, the days before the goal's question). Seed
+// 1 gives the consolation dollar on both days.
+TEST(ToldGame, BriefTellsEachJokeOnceAndNothingTwiceInARow) {
+    for (bool brief : {false, true}) {
+        SCOPED_TRACE(brief ? "brief" : "in full");
+        ToldSession s(kTwoDayGame);
+        RunOptions options;
+        options.haveSeed = true;
+        options.seed = 1;
+        options.brief = brief;
+        ASSERT_EQ(s.session.runProgram(options), 0);
+        const std::vector<std::string> lines = linesOf(s.out());
+        const auto count = [&](const std::string& line) {
+            return std::count(lines.begin(), lines.end(), line);
+        };
+        EXPECT_EQ(count("LOL! Your stand isn't good enough for an award, but at least you "
+                        "weren't burgled! Here's a dollar so you don't go broke."),
+                  brief ? 1 : 2);
+        EXPECT_EQ(count("Price: 25 cents."), brief ? 0 : 2);
+        EXPECT_EQ(count("You will play 2 days."), brief ? 0 : 1);
+        EXPECT_EQ(count("Consolation: you get $1.00. Cash $6.89."), brief ? 1 : 0);
+        EXPECT_EQ(count("You get $1.00. Cash $6.89."), brief ? 0 : 1);
+        // What a day must still say.
+        expectInOrder(lines, {"Day 2 of 2.", "Cloudy: the usual sales.",
+                              "Stock: 0.6 bags of sugar, enough for 0 glasses.",
+                              "Market news: Drug water is trending now!!! Regular water is cheap!",
+                              "Price of a glass, in cents (1 to 100)?", "25",
+                              "Sold 7 glasses at 25 cents for $1.75. Cash $6.03.",
+                              "You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!"});
+    }
 }
 
 }  // namespace

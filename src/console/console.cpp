@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "buffer/screen.h"
@@ -13,6 +14,9 @@ bool onScreen = false;    // output goes to the console buffer, not as text
 bool telling = false;     // --screen-reader: only told lines are written
 bool quickWaits = false;  // --quick: a wait takes no time
 int echoedColumn = 0;     // where the platform's echo stands, when it is used
+bool brief = false;       // --brief: each joke once, nothing said twice in a row
+std::set<std::string, std::less<>> toldJokes;  // this run's, in the brief mode
+std::string farewell;                          // said when the player leaves
 }  // namespace
 
 Platform& platform() {
@@ -34,6 +38,9 @@ void resetConsoleOutput() {
     }
     echoedColumn = 0;
     quickWaits = false;
+    brief = false;
+    toldJokes.clear();
+    farewell.clear();
 }
 
 bool outputOnScreen() {
@@ -49,6 +56,33 @@ void tell(std::string_view sentence) {
     std::string line(sentence);
     line += '\n';
     platform().write(line);
+}
+
+void setBriefTelling(bool on) {
+    brief = on;
+}
+
+bool tellingBriefly() {
+    return telling && brief;
+}
+
+bool jokeToTell(std::string_view joke) {
+    return !tellingBriefly() || toldJokes.emplace(joke).second;
+}
+
+bool tellJoke(std::string_view joke) {
+    if (!jokeToTell(joke)) return false;
+    tell(joke);
+    return true;
+}
+
+void setFarewell(std::string_view sentence) {
+    farewell = sentence;
+    if (telling) platform().keepFarewell(farewell.empty() ? farewell : farewell + "\n");
+}
+
+void tellFarewell() {
+    if (!farewell.empty()) tell(farewell);
 }
 
 void writeText(std::string_view text) {

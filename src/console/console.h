@@ -43,6 +43,23 @@ bool tellingMode();
 // the cursor.
 void tell(std::string_view sentence);
 
+// The brief told mode (--brief): a joke is told once a run, and a line
+// that the next one says again is left out. Off in a fresh console layer.
+void setBriefTelling(bool brief);
+bool tellingBriefly();
+// Whether a joke of the told game is to be told: always, unless the mode
+// is brief and this run has told it already. Counts it as told.
+bool jokeToTell(std::string_view joke);
+// Tells the joke when it is to be told; returns whether it was.
+bool tellJoke(std::string_view joke);
+
+// What becomes of the game when the player leaves now (the end of input,
+// Ctrl-C): one told sentence, said on the way out; empty says nothing.
+// The platform keeps a copy for a way out it takes itself (a signal).
+void setFarewell(std::string_view sentence);
+// Tells it, when the game is told.
+void tellFarewell();
+
 // The output side of a fresh process, on the current platform: an empty
 // console buffer with the platform's window, waits that take their time.
 void resetConsoleOutput();

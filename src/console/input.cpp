@@ -55,6 +55,8 @@ struct Keyboard {
 };
 std::unique_ptr<Keyboard> keys = std::make_unique<Keyboard>();
 KeyboardWatcher watcher = nullptr;
+void (*askAgain)(const void*) = nullptr;  // told, at a yes/no question
+const void* askAgainContext = nullptr;
 
 void tellWatcher(KeyboardEvent event, std::string_view text) {
     if (watcher) watcher(event, text);
@@ -167,10 +169,10 @@ void eraseLast(std::string& line, std::vector<Typed>& typed, int& column) {
     typed.pop_back();
     line.resize(line.size() - last.bytes);
     column -= last.cells;
-    // A told game erases nothing: a screen reader would say each
-    // backspace. The character is taken off the answer silently, and the
-    // sentence that confirms the answer says what was taken.
-    if (tellingMode()) return;
+    // Told too, the character goes off the line as a terminal's own line
+    // editing takes it off (back, a blank, back): a braille display then
+    // shows the answer that will be taken, and a screen reader says the
+    // character erased, as at a shell's prompt.
     for (int i = 0; i < last.cells; ++i) echoText("\b \b");
 }
 
@@ -247,6 +249,10 @@ KeyboardBuffer::int_type KeyboardBuffer::underflow() {
     if (ended_) return traits_type::eof();
     if (platform().inputIsTerminal()) {
         piece_ = editLine();
+        while (askAgain && tellingMode() && piece_ == "?\n") {
+            askAgain(askAgainContext);
+            piece_ = editLine();
+        }
         if (!piece_.empty() && piece_.back() == '\n') {
             tellWatcher(KeyboardEvent::Line, std::string_view(piece_).substr(0, piece_.size() - 1));
         } else {
@@ -266,7 +272,9 @@ KeyboardBuffer::int_type KeyboardBuffer::underflow() {
 
 // A failed read at the end of input ends the game in order.
 void endIfInputEnded() {
-    if (keyboard().fail() && keyboard().eof()) endProgram(0);
+    if (!keyboard().fail() || !keyboard().eof()) return;
+    tellFarewell();
+    endProgram(0);
 }
 
 // A decimal number as `>> double` reads it, from in's buffer: the same
@@ -340,6 +348,8 @@ std::istream& keyboard() {
 
 void resetKeyboard() {
     keys = std::make_unique<Keyboard>();
+    askAgain = nullptr;  // a game ended in a read leaves it behind
+    askAgainContext = nullptr;
 }
 
 std::size_t keyboardHighWater() {
@@ -409,13 +419,73 @@ void discardLine() {
     keyboard().ignore(80, '\n');
 }
 
-bool askedForState() {
-    if (!tellingMode()) return false;
+namespace {
+
+bool isBlank(int c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The rest of the line in the stream's buffer, up to its line break,
+// without waiting for more.
+std::string restOfLine(std::streambuf& buffer) {
+    std::string rest;
+    for (std::streamsize i = 0, n = buffer.in_avail(); i < n; ++i) {
+        char c = buffer.sbumpc();
+        if (c == '\n') {
+            buffer.sungetc();
+            break;
+        }
+        rest += c;
+    }
+    for (std::size_t i = rest.size(); i > 0; --i) buffer.sputbackc(rest[i - 1]);
+    return rest;
+}
+
+}  // namespace
+
+AnswerAhead lookAtAnswer() {
+    AnswerAhead ahead;
+    if (!tellingMode()) return ahead;
     std::istream& in = keyboard();
-    in >> std::ws;  // the end of input is left for the read that follows
-    if (in.peek() != '?') return false;
-    discardLine();
-    return true;
+    if (!in.good()) return ahead;  // the read that follows meets the end
+    std::streambuf& buffer = *in.rdbuf();
+    using Traits = std::char_traits<char>;
+    // What the last answer left of its line, without waiting for a new one:
+    // blanks and its line break are nothing; anything else is the answer.
+    while (buffer.in_avail() > 0 && (isBlank(buffer.sgetc()) || buffer.sgetc() == '\n'))
+        buffer.sbumpc();
+    if (buffer.in_avail() > 0) {
+        ahead.leftover = visibleText(restOfLine(buffer));
+    } else {
+        // A new line: blanks before the answer are skipped, as the read
+        // would skip them.
+        while (isBlank(buffer.sgetc())) buffer.sbumpc();
+        if (buffer.sgetc() == '\n') {
+            buffer.sbumpc();
+            ahead.kind = AnswerAhead::Kind::Empty;
+            return ahead;
+        }
+    }
+    if (buffer.sgetc() == Traits::to_int_type('?')) {
+        discardLine();
+        ahead.kind = AnswerAhead::Kind::StateAsked;
+        ahead.leftover.clear();
+    }
+    return ahead;
+}
+
+void setAskAgain(void (*again)(const void* context), const void* context) {
+    askAgain = again;
+    askAgainContext = context;
+}
+
+std::string takenOfLeftover(const std::string& leftover) {
+    if (leftover.empty() || keyboard().fail()) return leftover;
+    const std::string rest = visibleText(restOfLine(*keyboard().rdbuf()));
+    std::string taken =
+        leftover.substr(0, leftover.size() - std::min(rest.size(), leftover.size()));
+    while (!taken.empty() && isBlank(taken.back())) taken.pop_back();
+    return taken;
 }
 
 void pauseScreen() {

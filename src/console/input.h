@@ -40,10 +40,27 @@ std::string readLine();
 // The next run of non-blank characters, at most kMaxLineChars of them
 // (the rest stays for the next read); empty once input has ended.
 std::string readWord();
-// When the game is told: whether the next answer is '?', the player
-// asking to hear the state again; the line is then dropped. Always false
-// when the game is drawn, where '?' is an answer like any other.
-bool askedForState();
+// When the game is told, what comes before the next answer is read: an
+// empty line (Enter alone: the question is to be said again), '?' (the
+// player asks to hear the state; its line is dropped), or an answer,
+// which may be the rest of a line typed for an earlier question (the
+// stream's way: "2.5" gives 2 days, and .5 is the goal). When the game is
+// drawn, always an answer and no leftover: the stream is not touched.
+struct AnswerAhead {
+    enum class Kind { Answer, Empty, StateAsked } kind = Kind::Answer;
+    std::string leftover;  // that rest of an earlier line, as shown; empty for a new line
+};
+AnswerAhead lookAtAnswer();
+// Just after the read that followed lookAtAnswer: what it took of
+// leftover; all of it when the read failed (the line is then dropped).
+std::string takenOfLeftover(const std::string& leftover);
+// Told, at a yes/no question: while `again` is set, a line of the
+// keyboard that is '?' alone is no answer but a request to hear the
+// question again: `again` tells it, and the line reaches neither the
+// stream nor the watcher: being no answer, it stays out of the journal,
+// so the recording plays the same game told or drawn (where '?' answers
+// no). Null: none.
+void setAskAgain(void (*again)(const void* context), const void* context);
 // Clears a bad read and drops the rest of the line, at most 80 characters.
 void discardLine();
 

@@ -27,6 +27,9 @@ class Platform {
     // whole lines of plain text for standard output, terminal or not, and
     // no console buffer is shown.
     virtual bool tellsInLines() const { return false; }
+    // The told line (with its line end) to write should the platform end
+    // the game itself (Ctrl-C): what becomes of the game. Empty: none.
+    virtual void keepFarewell(std::string_view line) { static_cast<void>(line); }
     // The size of the terminal the window is shown on.
     virtual TerminalSize terminalSize() const = 0;
 

@@ -301,3 +301,11 @@ std::string utcDateTime(long long seconds) {
     text += 'Z';
     return text;
 }
+
+std::string toldMoney(std::int64_t cents) {
+    if (cents < 0) cents = -cents;
+    if (cents < 100) return std::to_string(cents) + (cents == 1 ? " cent" : " cents");
+    const std::int64_t whole = cents / 100, part = cents % 100;
+    if (part == 0) return std::to_string(whole) + (whole == 1 ? " dollar" : " dollars");
+    return "$" + std::to_string(whole) + (part < 10 ? ".0" : ".") + std::to_string(part);
+}

@@ -43,6 +43,10 @@ bool ranksAbove(const HallEntry& a, const HallEntry& b);
 // The average per day in whole cents, rounded half away from zero.
 std::int64_t centsPerDay(const HallEntry& entry);
 
+// Money as the told hall of fame and season say it, short to hear: "31
+// cents", "2 dollars", "$5.89" (a size: the sign is said in words).
+std::string toldMoney(std::int64_t cents);
+
 // Puts entry in its place, below the results it only equals (they came
 // first), and keeps the best kHallSize. Returns its place from 0, or
 // kHallSize when it did not make it.

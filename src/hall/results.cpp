@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "console/console.h"
 #include "console/platform.h"
 #include "hall/season.h"
 #include "hall/store.h"
@@ -15,7 +16,10 @@ struct RunResults {
     int notRecorded = 0;
     std::string why;                  // the last reason one did not go in
     std::vector<std::string> asides;  // what was said of each file kept aside
-    std::string season;               // the report of the last game that ended
+    // The last game that ended, for its season report.
+    std::string name;
+    std::int64_t startCash = 0;
+    std::vector<DayRecord> season;
 };
 RunResults run;
 
@@ -23,7 +27,9 @@ RunResults run;
 
 void recordGameResult(const GameState& state, GameResult result) {
     HallEntry entry = entryOf(state, result, platform().calendarSeconds());
-    run.season = seasonReport(state.name, state.startCash, state.season);
+    run.name = state.name;
+    run.startCash = state.startCash;
+    run.season = state.season;
     HallPlace place = hallPlace();
     HallRecord record = recordResult(place, entry, entry.endedAt);
     if (!record.keptAside.empty())
@@ -41,9 +47,15 @@ void recordGameResult(const GameState& state, GameResult result) {
 
 RunReport runReport(bool onTerminal) {
     RunReport report;
-    if (onTerminal && !run.recorded.empty()) report.out = "\n" + hallTable(run.hall, run.recorded);
+    // Told, the same in sentences, one a line, with no blank line between.
+    const bool told = tellingMode();
+    if (onTerminal && !run.recorded.empty())
+        report.out = told ? toldHallOfFame(run.hall, run.recorded)
+                          : "\n" + hallTable(run.hall, run.recorded);
     // The season of the run's last game, below the hall of fame.
-    if (onTerminal && !report.out.empty() && !run.season.empty()) report.out += "\n" + run.season;
+    if (onTerminal && !report.out.empty() && !run.season.empty())
+        report.out += told ? toldSeason(run.name, run.startCash, run.season)
+                           : "\n" + seasonReport(run.name, run.startCash, run.season);
     for (const std::string& aside : run.asides) report.err += aside;
     if (run.notRecorded == 1)
         report.err +=

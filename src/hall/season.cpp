@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "buffer/screen.h"
+#include "hall/entries.h"
 #include "rules/weather.h"
 
 namespace {
@@ -60,7 +61,73 @@ std::string bar(std::int64_t cash, std::int64_t step) {
     return std::string(static_cast<std::size_t>((cash + step / 2) / step), '#');
 }
 
+// Told: the weather and the event as a listener hears them named.
+std::string toldWeather(int roll) {
+    const WeatherBand band = weatherBand(roll);
+    const bool one = band == WeatherBand::Heatwave || band == WeatherBand::Meteor;
+    return std::string(one ? "a " : "") + weatherName(roll);
+}
+
+std::string toldEvent(int roll) {
+    const DayEvent event = dayEvent(roll);
+    const char* article = event == DayEvent::Burglary ? "a "
+                          : event == DayEvent::Prize  ? "the "
+                                                      : "";
+    return article + std::string(eventName(roll));
+}
+
+std::string count(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "1 sugar, 4 lemons, 2 water" (the units are the game's: bags, liters);
+// "nothing".
+std::string toldBought(const DayRecord& d) {
+    std::string text;
+    const auto add = [&text](int n, const char* one, const char* many) {
+        if (n == 0) return;
+        text += (text.empty() ? "" : ", ") + count(n, one, many);
+    };
+    add(d.sugar, "sugar", "sugar");
+    add(d.lemons, "lemon", "lemons");
+    add(d.water, "water", "water");
+    return text.empty() ? "nothing" : text;
+}
+
 }  // namespace
+
+std::string toldSeason(const std::string& name, std::int64_t startCash,
+                       const std::vector<DayRecord>& days) {
+    if (days.empty()) return "";
+    // Short to hear: no word that the game has said all along (bags,
+    // liters, glasses).
+    std::string text = visibleText(name) + "'s season:\n";
+    for (const DayRecord& d : days)
+        text += "Day " + std::to_string(d.day) + ", " + toldWeather(d.weather) + ", " +
+                toldEvent(d.event) + ": bought " + toldBought(d) + ", sold " +
+                (d.sold == 0 ? "none at " + count(d.price, "cent", "cents")
+                             : std::to_string(d.sold) + " at " + count(d.price, "cent", "cents") +
+                                   " for " + toldMoney(d.income)) +
+                ", cash " + dollars(d.cash) + ".\n";
+    // The chart's shape in words: where the cash began and ended, and the
+    // days that moved it most up and down (the first of equals).
+    text += "Cash from " + dollars(startCash) + " to " + dollars(days.back().cash);
+    std::size_t best = 0, worst = 0;
+    std::vector<std::int64_t> change;
+    std::int64_t before = startCash;
+    for (const DayRecord& d : days) {
+        change.push_back(d.cash - before);
+        before = d.cash;
+    }
+    for (std::size_t i = 1; i < days.size(); ++i) {
+        if (change[i] > change[best]) best = i;
+        if (change[i] < change[worst]) worst = i;
+    }
+    if (best != worst)
+        text += ", best day " + std::to_string(days[best].day) + ", worst day " +
+                std::to_string(days[worst].day);
+    return text + ".\n";
+}
 
 std::string seasonReport(const std::string& name, std::int64_t startCash,
                          const std::vector<DayRecord>& days) {

@@ -16,3 +16,10 @@ constexpr int kChartWidth = 50;
 // name's season, which started with startCash cents; empty when no day ended.
 std::string seasonReport(const std::string& name, std::int64_t startCash,
                          const std::vector<DayRecord>& days);
+
+// The same season told (--screen-reader), a sentence a line: one a day
+// (weather, event, goods bought, price, glasses sold, income, cash), then
+// its shape in words where the chart would be: the cash at the start and
+// the end, and the best and the worst day. Empty when no day ended.
+std::string toldSeason(const std::string& name, std::int64_t startCash,
+                       const std::vector<DayRecord>& days);

@@ -78,6 +78,34 @@ bool isMarked(const HallEntry& e, const std::vector<HallEntry>& marked) {
     return std::find(marked.begin(), marked.end(), e) != marked.end();
 }
 
+// Told: "up 31 cents a day", "down $1.20 a day"; a loss too small to
+// show in cents is still down, as the table's sign is.
+std::string toldPerDay(const HallEntry& e) {
+    return (e.finalCash < e.startCash ? "down " : "up ") + toldMoney(centsPerDay(e)) + " a day";
+}
+
+std::string toldEnd(const HallEntry& e) {
+    switch (e.result) {
+        case GameResult::Win:
+            return "won in " + std::to_string(e.daysPlayed) +
+                   (e.daysPlayed == 1 ? " day" : " days");
+        case GameResult::Loss:
+            return "lost in " + std::to_string(e.daysPlayed) +
+                   (e.daysPlayed == 1 ? " day" : " days");
+        case GameResult::Bankrupt:
+            break;
+    }
+    return "bankrupt on day " + std::to_string(e.daysPlayed) + " of " +
+           std::to_string(e.daysChosen);
+}
+
+// The name as said: control characters shown, Tabs as blanks, nothing cut.
+std::string toldName(const std::string& name) {
+    std::string text = visibleText(name);
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    return text.empty() ? "no name" : text;
+}
+
 }  // namespace
 
 std::string hallTable(const std::vector<HallEntry>& hall, const std::vector<HallEntry>& marked) {
@@ -100,5 +128,39 @@ std::string hallTable(const std::vector<HallEntry>& hall, const std::vector<Hall
     }
     text += std::string("\nDates are UTC. To play a game again: ") + programName() +
             " --seed SEED, and the\nsame answers as in that run up to its game GAME.\n";
+    return text;
+}
+
+std::string toldHallOfFame(const std::vector<HallEntry>& hall,
+                           const std::vector<HallEntry>& marked) {
+    if (hall.empty() && marked.empty())
+        return "The hall of fame is empty: no game has reached its end yet.\n";
+    std::string text;
+    // Where this run's games stand comes first, with how they did: it is
+    // what the player waits to hear. The list then names them only.
+    for (std::size_t m = 0; m < marked.size(); ++m) {
+        const std::string which =
+            marked.size() == 1 ? "Your game" : "Your game " + std::to_string(m + 1);
+        auto at = std::find(hall.begin(), hall.end(), marked[m]);
+        if (at == hall.end()) {
+            text += which + ", " + toldPerDay(marked[m]) + ", is not among the best " +
+                    std::to_string(kHallSize) + ".\n";
+        } else {
+            text += which + " is number " + std::to_string(at - hall.begin() + 1) + " of " +
+                    std::to_string(hall.size()) + " in the hall of fame: " + toldPerDay(*at) +
+                    ", " + toldEnd(*at) + ".\n";
+        }
+    }
+    const std::size_t shown = std::min(hall.size(), kShownResults);
+    bool others = false;
+    for (std::size_t i = 0; i < shown; ++i) others = others || !isMarked(hall[i], marked);
+    if (!others) return text;  // the best are this run's, just said
+    text += "The best, by profit a day:\n";
+    for (std::size_t i = 0; i < shown; ++i)
+        text += "Number " + std::to_string(i + 1) + ": " +
+                (isMarked(hall[i], marked) ? std::string("yours")
+                                           : toldName(hall[i].name) + ", " + toldPerDay(hall[i]) +
+                                                 ", " + toldEnd(hall[i])) +
+                ".\n";
     return text;
 }

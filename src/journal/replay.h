@@ -46,6 +46,7 @@ class ReplayPlatform : public Platform {
     void sleepMs(int ms) override;
     void holdScreen(int ms) override;
     long long calendarSeconds() override { return real_.calendarSeconds(); }
+    void keepFarewell(std::string_view line) override { real_.keepFarewell(line); }
     [[noreturn]] void endProgram(int status) override;
 
   private:

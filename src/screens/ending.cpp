@@ -111,13 +111,13 @@ void drawWin() {
     writePicture(kYouWin, kYouWinColumn);
     writeBlankRows(kWinBlankRows, kWinBlankLength);
     writeText("                  Yay! You win, you business-loving tycoon!       \n\n");
-    tell("You win! Yay! You win, you business-loving tycoon!");
+    if (!tellJoke("You win! Yay! You win, you business-loving tycoon!")) tell("You win!");
 }
 
 void drawLoss() {
     drawGrave();
     writeText("  You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!\n\n");
-    tell("You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!");
+    if (!tellJoke("You lose, you Gronk-Fizzle, sour offspring of a Lemon!!!")) tell("You lose.");
 }
 
 // The goal is dollars in a double; times 100 it needs at most 58
@@ -140,6 +140,14 @@ std::string upperCased(std::string word) {
 
 GameEndHandler gameEndHandler = nullptr;
 
+// Told: the replay question, with what it stands on.
+void tellReplayQuestion(const void* game) {
+    const GameState& state = *static_cast<const GameState*>(game);
+    tell("Your goal was $" + formatAmount(state.incomeGoal) + " and you made " +
+         formatMoney(state.totalCash) + ".");
+    tell("Do you want to play again? (y or n)");
+}
+
 void tellGameEnded(const GameState& state, GameResult result) {
     if (gameEndHandler) gameEndHandler(state, result);
 }
@@ -161,10 +169,18 @@ bool showVerdict(GameState& state) {
     writeText("     Your goal was $" + formatGeneral(state.incomeGoal) + " and you made $ " +
               formatGeneral(static_cast<double>(state.totalCash) / 100.0) + "\n");
     writeText("      Do you want to play again (y/n)? ");
-    tell("Your goal was $" + formatAmount(state.incomeGoal) + " and you made " +
-         formatMoney(state.totalCash) + ".");
-    tell("Do you want to play again? (y or n)");
+    // Told, '?' asks for the question again, with the goal and the cash;
+    // it answers nothing, nor does an empty Enter.
+    tellReplayQuestion(&state);
+    setAskAgain(tellReplayQuestion, &state);
+    AnswerAhead ahead;
+    for (ahead = lookAtAnswer(); ahead.kind != AnswerAhead::Kind::Answer; ahead = lookAtAnswer())
+        tellReplayQuestion(&state);
     std::string answer = upperCased(readWord());
+    setAskAgain(nullptr, nullptr);
+    if (!ahead.leftover.empty())
+        tell("The rest of your last line, " + takenOfLeftover(ahead.leftover) +
+             ", is taken for whether to play again.");
     if (answer == "Y" || answer == "YES") {
         clearScreen();
         tell("A new game.");

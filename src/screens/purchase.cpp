@@ -56,7 +56,7 @@ struct GoodPrompt {
     const char* one;
     const char* many;
     const char* per;
-    const char* none;  // the good, when none is bought
+    const char* none;  // the good, when none is bought, and what a leftover is taken for
 };
 
 constexpr int kRefusalClearBlanks[4] = {26, 26, 27, 27};  // (43,18) to (43,21)
@@ -167,6 +167,7 @@ void rewriteCell(int x, int y, WORD colour, const std::string& before, const std
 void askPurchase(GameState& state, Good good) {
     const GoodPrompt& p = promptFor(good);
     int& amount = state.*p.amount;
+    AnswerAhead ahead;
     for (;;) {
         setForegroundColor(fYELLOW);
         writeAt(kPromptCol, kPromptRow, p.ask[0]);
@@ -175,12 +176,18 @@ void askPurchase(GameState& state, Good good) {
         setForegroundColor(fBRIGHT_TEAL);
         const std::int64_t cost = state.*p.cost;
         // The cash was said just before, with the money the day brought or
-        // the last purchase; the range says what it buys.
-        tell(std::string(p.question) + " (0 to " + std::to_string(state.totalCash / cost) + ", " +
-             formatMoney(cost) + " " + p.per + ")");
-        if (sayStateIfAsked(state)) continue;
+        // the last purchase; the range says what it buys, or that it buys
+        // none.
+        const std::int64_t most = state.totalCash / cost;
+        tell(std::string(p.question) + (most == 0 ? " (only 0: " + formatMoney(cost) + " " + p.per +
+                                                        " is more than your cash)"
+                                                  : " (0 to " + std::to_string(most) + ", " +
+                                                        formatMoney(cost) + " " + p.per + ")"));
+        if (askAgain(state, ahead)) continue;
 
-        if (!readInt(amount)) {
+        const bool read = readInt(amount);
+        tellLeftoverTaken(ahead, std::string("the ") + p.none);
+        if (!read) {
             setForegroundColor(fBRIGHT_RED);
             writeAt(kMessageCol, kMessageRow, "Please enter a NUMBER.");
             tell("Please enter a NUMBER.");
@@ -214,8 +221,10 @@ void askPurchase(GameState& state, Good good) {
             setForegroundColor(fBRIGHT_RED);
             writeAt(kRefusalCol, kRefusalRow, "You cannot afford " + std::to_string(amount));
             writeAt(kRefusalCol, kRefusalRow + 1, p.refusal);
-            tell("You cannot afford " + std::to_string(amount) + " " + p.refusal + " They cost " +
-                 formatMoney(state.totalCost) + "; you have " + formatMoney(state.totalCash) + ".");
+            // Told in the question's own unit (bags, not kg).
+            tell("You cannot afford " + quantity(amount, p.one, p.many) +
+                 ", you peasant! They cost " + formatMoney(state.totalCost) + "; you have " +
+                 formatMoney(state.totalCash) + ".");
             blank(kAnswerCol, kAnswerRow, p.refusedAnswerBlanks);
             continue;
         }
@@ -262,6 +271,7 @@ void askPrice(GameState& state) {
     constexpr PriceFault kTooLow = {"that little, fool!", 18};
     constexpr PriceFault kTooHigh = {"that much!!!", 19};
 
+    AnswerAhead ahead;
     for (;;) {
         setForegroundColor(fBRIGHT_GREEN);
         writeAt(kPriceCol, 0, "How much is a glass of your ");
@@ -270,17 +280,20 @@ void askPrice(GameState& state) {
         setCoord(kPriceCol, kPriceAnswerRow);
         tell("Price of a glass, in cents (" + std::to_string(kLowestPrice) + " to " +
              std::to_string(kHighestPrice) + ")?");
-        if (sayStateIfAsked(state)) continue;
+        if (askAgain(state, ahead)) continue;
 
         const PriceFault* fault = nullptr;
-        if (!readInt(state.price))
+        const bool read = readInt(state.price);
+        tellLeftoverTaken(ahead, "the price");
+        if (!read)
             fault = &kNotANumber;
         else if (state.price < kLowestPrice)
             fault = &kTooLow;
         else if (state.price > kHighestPrice)
             fault = &kTooHigh;
         if (!fault) {
-            tell("Price: " + quantity(state.price, "cent", "cents") + ".");
+            // Brief, the day's sales say the price next.
+            if (!tellingBriefly()) tell("Price: " + quantity(state.price, "cent", "cents") + ".");
             return;
         }
 

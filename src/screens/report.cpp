@@ -70,9 +70,10 @@ void padTo(std::string& line, int col) {
     if (static_cast<int>(line.size()) < col) line.append(col - line.size(), ' ');
 }
 
-// Told, each warning is one line: the joke, then what it means for the price.
+// Told, each warning is one line: the joke, then what it means for the
+// price; brief, a joke heard before is left out.
 void tellWarning(const std::string& joke, const char* meaning) {
-    tell("Market news: " + joke + " " + meaning);
+    tell("Market news: " + (jokeToTell(joke) ? joke + " " : std::string()) + meaning);
 }
 
 }  // namespace
@@ -117,10 +118,18 @@ void tellState(const GameState& state) {
          quantity(state.maxDays, "day", "days") + ".");
 }
 
-bool sayStateIfAsked(const GameState& state) {
-    if (!askedForState()) return false;
-    tellState(state);
-    return true;
+bool askAgain(const GameState& state, AnswerAhead& ahead) {
+    ahead = lookAtAnswer();
+    if (ahead.kind == AnswerAhead::Kind::StateAsked) tellState(state);
+    return ahead.kind != AnswerAhead::Kind::Answer;
+}
+
+void tellLeftoverTaken(const AnswerAhead& ahead, const std::string& forWhat) {
+    if (ahead.leftover.empty()) return;
+    // Typed for an earlier question, unheard: the listener is told what
+    // the stream took, before what came of it.
+    tell("The rest of your last line, " + takenOfLeftover(ahead.leftover) + ", is taken for " +
+         forWhat + ".");
 }
 
 void showDayReport(const GameState& state) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "console/input.h"
 #include "rules/state.h"
 
 void showDayReport(const GameState& state);
@@ -17,6 +18,10 @@ void showMarketWarnings(GameState& state);
 std::string toldStock(const GameState& state);
 std::string toldPrices(const GameState& state);
 void tellState(const GameState& state);
-// At a number question of the told game: when the answer is '?', says the
-// state and gives true, and the question is asked again.
-bool sayStateIfAsked(const GameState& state);
+// Before the answer to a number question of the told game is read: '?'
+// says the state, an empty Enter nothing more; either gives true, and the
+// question is asked again. ahead keeps what an earlier line left for it.
+bool askAgain(const GameState& state, AnswerAhead& ahead);
+// Just after the read: when it took the rest of an earlier line, says
+// what it took and for what ("the goal").
+void tellLeftoverTaken(const AnswerAhead& ahead, const std::string& forWhat);

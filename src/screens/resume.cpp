@@ -32,11 +32,17 @@ bool askToResume(const CutOffPlace& place) {
     }
     setForegroundColor(fBRIGHT_WHITE);
     writeText(margin + "Go on with it (y/n)? ");
-    tell(whereItStood(place) +
-         (place.question.empty() ? "." : ", at the question: " + place.question + "."));
-    tell("Go on with it (y/n)?");
+    // Told, '?' (or Enter alone) says it again and answers nothing.
+    do {
+        tell(whereItStood(place) +
+             (place.question.empty() ? "." : ", at the question: " + place.question + "."));
+        tell("Go on with it (y/n)?");
+    } while (lookAtAnswer().kind != AnswerAhead::Kind::Answer);
     std::string answer = readWord();
     discardLine();
     clearScreen();
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "YES" || answer == "Yes";
+    const bool yes =
+        answer == "y" || answer == "Y" || answer == "yes" || answer == "YES" || answer == "Yes";
+    if (!yes && !answer.empty()) tell("Not taken up: that game is kept as a recording.");
+    return yes;
 }

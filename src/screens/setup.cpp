@@ -33,13 +33,17 @@ void showError(const std::string& message, const char* told) {
 
 }  // namespace
 
-int inputInteger(const GameState& state, const std::string& message, const std::string& question) {
+int inputInteger(const GameState& state, const std::string& message, const std::string& question,
+                 const std::string& forWhat) {
+    AnswerAhead ahead;
     for (;;) {
         writeText(message);
         tell(question);
-        if (sayStateIfAsked(state)) continue;
+        if (askAgain(state, ahead)) continue;
         int number = 0;
-        if (readInt(number) && number > 0) return number;
+        const bool read = readInt(number);
+        tellLeftoverTaken(ahead, forWhat);
+        if (read && number > 0) return number;
         // The Enter key already moved to the line below the answer.
         showError(std::string(22, ' ') + kBadNumber, kBadNumber);
     }
@@ -58,22 +62,27 @@ void askName(GameState& state) {
 // screen left. Told, the question greets the player by name, which is
 // what confirms the name.
 void askDays(GameState& state) {
-    state.maxDays = inputInteger(
-        state,
-        "\n" + std::string(13, ' ') + "Yo " + state.name +
-            "! For how many days would you like to play? ",
-        "Yo " + state.name + "! For how many days would you like to play? (1 or more)");
-    tell("You will play " + quantity(state.maxDays, "day", "days") + ".");
+    state.maxDays =
+        inputInteger(state,
+                     "\n" + std::string(13, ' ') + "Yo " + state.name +
+                         "! For how many days would you like to play? ",
+                     "Yo " + state.name + "! For how many days would you like to play? (1 or more)",
+                     "the number of days");
+    // Brief, the goal's question says the days next.
+    if (!tellingBriefly()) tell("You will play " + quantity(state.maxDays, "day", "days") + ".");
 }
 
 void askGoal(GameState& state) {
+    AnswerAhead ahead;
     for (;;) {
         writeText("  How much dough would you like to be rolling in after " +
                   std::to_string(state.maxDays) + " day(s), " + state.name + " ? $ ");
         tell("How much dough would you like to be rolling in after " +
              quantity(state.maxDays, "day", "days") + ", in dollars (more than 0)?");
-        if (sayStateIfAsked(state)) continue;
-        if (!readDouble(state.incomeGoal)) {
+        if (askAgain(state, ahead)) continue;
+        const bool read = readDouble(state.incomeGoal);
+        tellLeftoverTaken(ahead, "the goal");
+        if (!read) {
             showError("\n" + std::string(21, ' ') + kLetterGoal, kLetterGoal);
         } else if (state.incomeGoal <= 0) {
             showError("\n" + std::string(19, ' ') + kNoMoneyGoal, kNoMoneyGoal);

@@ -6,8 +6,10 @@
 #include "rules/state.h"
 
 // Writes message (told: question) and repeats until a whole number above 0
-// is typed; told, '?' says the state of the game first.
-int inputInteger(const GameState& state, const std::string& message, const std::string& question);
+// is typed; told, '?' says the state of the game first, and an answer
+// left over from an earlier line is said to be taken for forWhat.
+int inputInteger(const GameState& state, const std::string& message, const std::string& question,
+                 const std::string& forWhat);
 void askName(GameState& state);
 void askDays(GameState& state);
 void askGoal(GameState& state);

@@ -83,7 +83,7 @@ constexpr const char* kToldConsolation =
 
 void tellWeather(const ToldWeather& told) {
     tell(told.picture);
-    tell(told.joke);
+    tellJoke(told.joke);
 }
 
 // The raspberry's face rows come first; the rows after them are the tongue.
@@ -332,9 +332,12 @@ void payOrLose(GameState& state, std::int64_t bill, const std::string& paid) {
     tell(paid + " " + formatMoney(bill) + ". Cash " + formatMoney(state.totalCash) + ".");
 }
 
-void receive(GameState& state, std::int64_t money) {
+// Told: the money and the cash; what gave it, when its joke was not told
+// (brief, the second time).
+void receive(GameState& state, std::int64_t money, bool joked, const char* what) {
     state.totalCash += money;
-    tell("You get " + formatMoney(money) + ". Cash " + formatMoney(state.totalCash) + ".");
+    tell((joked ? std::string("You get ") : std::string(what) + ": you get ") + formatMoney(money) +
+         ". Cash " + formatMoney(state.totalCash) + ".");
 }
 
 void showRain(const GameState& state) {
@@ -346,8 +349,8 @@ void showRain(const GameState& state) {
     second += kRainAfterName;
     writeRow(second, 0);
     tell(kToldRain);
-    tell("Rain, rain, go away. Come back another day. Little " + state.name +
-         " wants to sell lemonade.");
+    tellJoke("Rain, rain, go away. Come back another day. Little " + state.name +
+             " wants to sell lemonade.");
 }
 
 // The meteor's rows alternate red and white, starting red; the blank row
@@ -430,20 +433,21 @@ void showWeatherScreen(GameState& state) {
 
 void showEventScreen(GameState& state) {
     const DayEvent event = dayEvent(state.additionalprofit);
+    bool joked = true;
     switch (event) {
         case DayEvent::Burglary:
             writePicture(kBurglar, fWHITE);
             writeRow("", widthOf(kBurglar));
             writeMessage(kBurglaryMessage, fBRIGHT_WHITE);
-            tell(kToldBurglary);
+            joked = tellJoke(kToldBurglary);
             break;
         case DayEvent::Prize:
             showPrize();
-            tell(kToldPrize);
+            joked = tellJoke(kToldPrize);
             break;
         case DayEvent::Consolation:
             showConsolation();
-            tell(kToldConsolation);
+            joked = tellJoke(kToldConsolation);
             break;
     }
     holdAndClear();
@@ -452,10 +456,10 @@ void showEventScreen(GameState& state) {
             payOrLose(state, kBurglaryLoss, "A burglar took");
             break;
         case DayEvent::Prize:
-            receive(state, kPrizeMoney);
+            receive(state, kPrizeMoney, joked, "The prize");
             break;
         case DayEvent::Consolation:
-            receive(state, kConsolationMoney);
+            receive(state, kConsolationMoney, joked, "Consolation");
             break;
     }
 }

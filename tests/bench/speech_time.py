@@ -3,11 +3,14 @@
 
 Plays seed 1 (answers Ann, 2 days, $50, then 1 bag of sugar, 4 lemons,
 2 liters of water and 25 cents each day) with --quick on an 80 x 24
-pseudo-terminal, once with --screen-reader and once with --plain, cuts each
-transcript into the opening (up to the goal) and day 1 (up to its "Press
-any key"), and has espeak-ng speak each part at its default rate. Prints
-the seconds of each, the ratio of the told game to the plain one, and the
-lines and words.
+pseudo-terminal, once with --screen-reader, once with --brief and once
+with --plain, cuts each transcript into the opening (up to the goal),
+day 1 (up to its "Press any key"), day 2 and the ending (from the verdict's
+line, "You lose ...", to the last line: the hall of fame and the season
+printed once the game is over), and has espeak-ng speak each part at its
+default rate. Prints the seconds of each, the ratio of the told game to
+the plain one, the brief day beside the full one, and the lines and
+words.
 
 Usage: speech_time.py BINARY [OUT_DIR]   (OUT_DIR keeps the texts and WAVs)
 """
@@ -67,12 +70,16 @@ def spoken(text):
 
 def parts(text, option):
     lines = spoken(text).split("\n")
-    if option == "--screen-reader":
+    if option != "--plain":
         day = next(i for i, l in enumerate(lines) if l.startswith("Day 1 of"))
     else:
         day = next(i for i, l in enumerate(lines) if "How much dough" in l) + 1
     end = next(i for i, l in enumerate(lines) if i >= day and "Press any key" in l) + 1
-    return {"opening": "\n".join(lines[:day]), "day 1": "\n".join(lines[day:end])}
+    day2 = next(i for i, l in enumerate(lines) if i >= end and "Press any key" in l) + 1
+    # The verdict's own line, past the picture the plain lines draw first.
+    verdict = next(i for i, l in enumerate(lines) if i >= day2 and re.search("You (win|lose)", l))
+    return {"opening": "\n".join(lines[:day]), "day 1": "\n".join(lines[day:end]),
+            "day 2": "\n".join(lines[end:day2]), "ending": "\n".join(lines[verdict:])}
 
 
 def seconds(text, wav):
@@ -88,9 +95,9 @@ def main():
         where = keep or scratch
         os.makedirs(where, exist_ok=True)
         figures = {}
-        for option in ("--plain", "--screen-reader"):
+        for option in ("--plain", "--screen-reader", "--brief"):
             transcript = play(binary, option, scratch)
-            if option == "--screen-reader" and "\x1b" in transcript:
+            if option != "--plain" and "\x1b" in transcript:
                 sys.exit("speech_time: the told game wrote an escape sequence")
             for part, text in parts(transcript, option).items():
                 name = os.path.join(where, option.strip("-") + "-" + part.replace(" ", ""))
@@ -99,12 +106,18 @@ def main():
                 lines = sum(1 for l in text.split("\n") if l.strip())
                 figures[(option, part)] = (seconds(text, name + ".wav"), lines,
                                            len(text.split()))
-    for part, aim in (("opening", 0.25), ("day 1", 0.6)):
+    for part, aim in (("opening", 0.25), ("day 1", 0.6), ("ending", 0.8)):
         plain = figures[("--plain", part)]
         told = figures[("--screen-reader", part)]
         print(f"{part:8} --plain {plain[0]:6.1f} s ({plain[1]} lines, {plain[2]} words); "
               f"--screen-reader {told[0]:5.1f} s ({told[1]} lines, {told[2]} words); "
               f"ratio {told[0] / plain[0]:.2f} (aim {aim})")
+    # Brief saves most once the jokes have been heard: day 2 shows it.
+    for part in ("day 1", "day 2"):
+        full = figures[("--screen-reader", part)]
+        brief = figures[("--brief", part)]
+        print(f"{part:8} --brief {brief[0]:5.1f} s ({brief[1]} lines, {brief[2]} words) beside "
+              f"--screen-reader's {full[0]:.1f} s ({full[1]} lines): {brief[0] / full[0]:.2f}")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +75,17 @@ TEST(HallRanking, CentsPerDayRoundHalfAwayFromZero) {
 }
 
 // A new result goes below those it only equals, and the hall keeps 100.
+// Told money: a size, in the words that are shortest to hear.
+TEST(HallRanking, ToldMoneyIsCentsWholeDollarsOrDollarsAndCents) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0 cents"},     {1, "1 cent"},
+        {99, "99 cents"},   {100, "1 dollar"},
+        {200, "2 dollars"}, {105, "$1.05"},
+        {1234, "$12.34"},   {-31, "31 cents"},
+        {-250, "$2.50"},    {1000000, "10000 dollars"}};
+    for (const auto& [cents, said] : cases) EXPECT_EQ(toldMoney(cents), said) << cents;
+}
+
 TEST(HallRanking, NewResultsTakeTheirPlaceAndTheHallKeepsTheBestHundred) {
     std::vector<HallEntry> hall;
     EXPECT_EQ(addEntry(hall, result("middle", 100, 1)), 0u);

@@ -87,3 +87,44 @@ TEST(SeasonReport, TheGameRecordsEachDayAsItWent) {
 }
 
 }  // namespace
+
+// Told: a sentence a day, then the shape of the season in words where the
+// chart would be. Figures worked out by hand from the days.
+TEST(ToldSeason, ADayASentenceThenTheShapeOfTheCash) {
+    EXPECT_EQ(toldSeason("Zed", 906, kTwoDays),
+              "Zed's season:\n"
+              "Day 1, sunny, the prize: bought 1 sugar, 1 lemon, 1 water, sold 2 at 10 cents for "
+              "20 cents, cash $16.83.\n"
+              "Day 2, rain, a dollar: bought 2 lemons, 1 water, sold 1 at 10 cents for 10 cents, "
+              "cash $17.05.\n"
+              "Cash from $9.06 to $17.05, best day 1, worst day 2.\n");
+    EXPECT_EQ(toldSeason("Zed", 906, {}), "");
+}
+
+TEST(ToldSeason, ADayOfNothingAndTheDaysThatMovedTheCashMost) {
+    // Snow and a burglary, nothing bought, no sale: one day has no best or worst.
+    EXPECT_EQ(toldSeason("Zed", 906, {{1, 93, 0, 0, 0, 0, 1, 0, 0, 406}}),
+              "Zed's season:\n"
+              "Day 1, snow, a burglary: bought nothing, sold none at 1 cent, cash $4.06.\n"
+              "Cash from $9.06 to $4.06.\n");
+    // Up 10 cents, down $5.00, then no change: the first of equals counts.
+    const std::string told = toldSeason("Zed", 906,
+                                        {{1, 70, 2, 0, 0, 0, 5, 2, 10, 916},
+                                         {2, 80, 0, 0, 0, 0, 5, 0, 0, 416},
+                                         {3, 97, 1, 0, 0, 0, 5, 0, 0, 416}});
+    EXPECT_NE(told.find("\nDay 2, a heatwave, a burglary: bought nothing,"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("\nDay 3, a meteor, the prize:"), std::string::npos) << told;
+    EXPECT_NE(told.find("\nCash from $9.06 to $4.16, best day 1, worst day 2.\n"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find('#'), std::string::npos);
+    // Days that all moved the cash alike have no best or worst.
+    const std::string even = toldSeason(
+        "Zed", 906, {{1, 70, 2, 0, 0, 0, 5, 20, 100, 1006}, {2, 70, 2, 0, 0, 0, 5, 20, 100, 1106}});
+    EXPECT_NE(even.find("\nDay 1, cloudy, a dollar: bought nothing, sold 20 at 5 cents for 1 "
+                        "dollar, cash $10.06.\n"),
+              std::string::npos)
+        << even;
+    EXPECT_NE(even.find("\nCash from $9.06 to $11.06.\n"), std::string::npos) << even;
+}

@@ -187,3 +187,59 @@ TEST(HallTable, NamesAreShownSafelyInTheirColumn) {
 }
 
 }  // namespace
+
+// Told (--screen-reader): where this run's game stands and how it did,
+// then the best as sentences, one a line: no columns, no marks, no
+// slashes to read out, and this run's game not said twice.
+TEST(ToldHallOfFame, ThePlaceThenTheBestAsSentences) {
+    const HallEntry ann = result("Ann", GameResult::Win, 700, 5, 5);
+    const HallEntry bob = result("Bob", GameResult::Loss, -50, 2, 2);
+    const HallEntry cy = result("Cy", GameResult::Bankrupt, -906, 3, 10);
+    EXPECT_EQ(toldHallOfFame({ann, bob, cy}, {bob}),
+              "Your game is number 2 of 3 in the hall of fame: down 25 cents a day, lost in 2 "
+              "days.\n"
+              "The best, by profit a day:\n"
+              "Number 1: Ann, up $1.40 a day, won in 5 days.\n"
+              "Number 2: yours.\n"
+              "Number 3: Cy, down $3.02 a day, bankrupt on day 3 of 10.\n");
+    // Alone (--hall-of-fame): the best only.
+    EXPECT_EQ(toldHallOfFame({ann, bob, cy}, {}),
+              "The best, by profit a day:\n"
+              "Number 1: Ann, up $1.40 a day, won in 5 days.\n"
+              "Number 2: Bob, down 25 cents a day, lost in 2 days.\n"
+              "Number 3: Cy, down $3.02 a day, bankrupt on day 3 of 10.\n");
+    EXPECT_EQ(toldHallOfFame({}, {}),
+              "The hall of fame is empty: no game has reached its end yet.\n");
+    // The only result is this run's: nothing to list after it.
+    EXPECT_EQ(toldHallOfFame({ann}, {ann}),
+              "Your game is number 1 of 1 in the hall of fame: up $1.40 a day, won in 5 days.\n");
+    // Two games of a run, one of them not in the hall at all.
+    const HallEntry dee = result("Dee", GameResult::Loss, -900, 1, 1);
+    EXPECT_EQ(toldHallOfFame({ann, cy}, {ann, dee}),
+              "Your game 1 is number 1 of 2 in the hall of fame: up $1.40 a day, won in 5 days.\n"
+              "Your game 2, down 9 dollars a day, is not among the best 100.\n"
+              "The best, by profit a day:\n"
+              "Number 1: yours.\n"
+              "Number 2: Cy, down $3.02 a day, bankrupt on day 3 of 10.\n");
+}
+
+TEST(ToldHallOfFame, AGameBelowTheBestTenIsPlacedButNotListed) {
+    std::vector<HallEntry> hall;
+    for (int i = 0; i < 12; ++i)
+        hall.push_back(result("P" + std::to_string(i), GameResult::Win, 1200 - 100 * i, 1, 1));
+    const std::string told = toldHallOfFame(hall, {hall[11]});
+    EXPECT_EQ(told.rfind("Your game is number 12 of 12 in the hall of fame: up 1 dollar a day, won "
+                         "in 1 day.\n",
+                         0),
+              0u)
+        << told;
+    EXPECT_NE(told.find("\nNumber 10: P9, up 3 dollars a day, won in 1 day.\n"), std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("Number 11"), std::string::npos);
+    std::istringstream lines(told);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.find("  "), std::string::npos) << "columns: " << line;
+        EXPECT_EQ(line.find('/'), std::string::npos) << line;
+        EXPECT_TRUE(line.back() == '.' || line.back() == ':') << line;
+    }
+}

@@ -110,3 +110,22 @@ export async function waitForScreen(page, test, ms, what) {
     await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => ok())));
   }
 }
+
+// A test's checks: each printed "ok" or "FAIL" (with its detail when it
+// fails); done() prints the count and exits with 1 when any failed.
+export function checks() {
+  let failures = 0;
+  return {
+    check(ok, what, detail = '') {
+      console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+      if (!ok) {
+        failures += 1;
+        if (detail) console.log(detail);
+      }
+    },
+    done() {
+      console.log(failures ? `${failures} check(s) failed` : 'every check passed');
+      process.exit(failures ? 1 : 0);
+    },
+  };
+}

@@ -467,6 +467,39 @@ TEST(WineTold, OnTheConsoleEachQuestionIsTheLineBeforeTheCursor) {
     closeGame(g);
 }
 
+// Ctrl-C at a told question: the console's control handler says what
+// became of the game (kept by its journal, offered at the next start),
+// then the game ends as Windows ends a program stopped that way.
+TEST(WineTold, CtrlCSaysTheGameIsKept) {
+    PtyGame g;
+    g.rows = 24;
+    g.cols = 80;
+    g.launcher = windowsGame();
+    g.launcher.arguments = {"--screen-reader", "--seed=1"};
+    startGame(g, fakeTimeAt(kCalmStart));
+    // Asked, and the console reads keys raw: Ctrl-C is then a key event.
+    ASSERT_TRUE(waitUntil(
+        g,
+        [&] {
+            return screenContains(g, "What's your name?") && (currentModes(g).c_lflag & ECHO) == 0;
+        },
+        kOpening))
+        << screenDump(g);
+    typeKeys(g, kCtrlC);
+    const int status = waitForEnd(g, kStep);
+    ASSERT_NE(status, -1) << "the game did not end\n" << screenDump(g);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kCtrlCStatus) << "status " << status;
+    EXPECT_TRUE(waitUntil(
+        g,
+        [&] {
+            return screenContains(
+                g, "The game stops here, and is kept: start the game again to go on with it.");
+        },
+        kStep))
+        << screenDump(g);
+    closeGame(g);
+}
+
 }  // namespace
 
 namespace {

@@ -49,6 +49,13 @@ int terminalFd = -1;
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
+// Told: the line an ending signal writes (what becomes of the game),
+// ready with its line ends; and whether a line is open (an answer being
+// typed), which it first ends.
+char farewellBytes[512];
+volatile std::size_t farewellLength = 0;
+volatile std::sig_atomic_t toldLineOpen = 0;
+
 // Writes all of data, unless `stop` is set on the way.
 void writeAll(const char* data, std::size_t size, int fd = STDOUT_FILENO,
               const volatile std::sig_atomic_t* stop = nullptr) {
@@ -159,6 +166,12 @@ void giveTerminalBack() {
 
 void onEnd(int sig) {
     giveTerminalBack();
+    // Told, the player hears what became of the game (not when the output
+    // itself is gone).
+    if (farewellLength > 0 && sig != SIGPIPE) {
+        if (toldLineOpen) writeAll("\r\n", 2);
+        writeAll(farewellBytes, farewellLength);
+    }
     std::signal(sig, SIG_DFL);
     std::raise(sig);  // delivered once we return: dies of the signal, as expected
 }
@@ -445,6 +458,19 @@ void TerminalPlatform::tellTerminal(std::string_view bytes) {
             toldOpen_ += c;
         }
     }
+    toldLineOpen = toldOpen_.empty() ? 0 : 1;
+}
+
+void TerminalPlatform::keepFarewell(std::string_view line) {
+    if (!told_) return;
+    farewellLength = 0;  // a signal meanwhile writes none
+    std::size_t length = 0;
+    for (char c : line) {
+        if (length + 2 > sizeof farewellBytes) break;
+        if (c == '\n' && outputTerminal_ && !newlineReturns_) farewellBytes[length++] = '\r';
+        farewellBytes[length++] = c;
+    }
+    farewellLength = length;
 }
 
 void TerminalPlatform::write(std::string_view bytes) {

@@ -36,6 +36,8 @@ class TerminalPlatform : public Backend {
     int waitKey() override;
     void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
+    // Told: written by an ending signal's handler (Ctrl-C, a hang-up).
+    void keepFarewell(std::string_view line) override;
 
   private:
     // Brings the terminal up to date with the console buffer, after

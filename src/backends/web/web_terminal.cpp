@@ -2,8 +2,11 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "backends/web/xterm_caps.h"
 #include "buffer/screen.h"
+#include "buffer/utf8.h"
 
 namespace {
 
@@ -24,6 +27,10 @@ EM_JS(int, web_take_resize, (), { return Module.squeeze.takeResize() ? 1 : 0; })
 EM_JS(int, web_take_key, (), { return Module.squeeze.takeKey(); });
 EM_ASYNC_JS(int, web_wait, (int ms, int keys), {
     return await Module.squeeze.wait(ms, keys !== 0);
+});
+// The page's live region (web/main.js): told lines, '\n' between them.
+EM_JS(void, web_say, (const char* data, int size), {
+    if (Module.voice) Module.voice.say(UTF8ToString(data, size));
 });
 // clang-format on
 
@@ -71,6 +78,10 @@ void WebPlatform::draw(Settle settle, bool show) {
     if (told_) {
         send(toldPending_);
         toldPending_.clear();
+        if (!voicePending_.empty()) {
+            web_say(voicePending_.data(), static_cast<int>(voicePending_.size()));
+            voicePending_.clear();
+        }
         return;
     }
     if (!show) return;
@@ -89,7 +100,13 @@ void WebPlatform::draw(Settle settle, bool show) {
 
 int WebPlatform::wait(int ms, bool keys) {
     const int why = web_wait(ms, keys ? 1 : 0);
-    if (why == kInterrupted) endProgram(kInterruptStatus);
+    if (why == kInterrupted) {
+        if (told_ && !farewell_.empty()) {
+            tell("\n");  // past what was typed of the answer
+            voice(farewell_);
+        }
+        endProgram(kInterruptStatus);
+    }
     return why;
 }
 
@@ -106,7 +123,41 @@ void WebPlatform::tell(std::string_view bytes) {
 
 void WebPlatform::write(std::string_view bytes) {
     // Drawn: the console buffer has it, and draw() shows it.
-    if (told_) tell(bytes);
+    if (told_) voice(bytes);
+}
+
+void WebPlatform::voice(std::string_view bytes) {
+    for (char c : bytes) {
+        if (c != '\n') {
+            voiceLine_ += c;
+            continue;
+        }
+        // A row of the terminal ends at the last blank that leaves the
+        // next word whole; a word wider than a row is cut, as it would be.
+        std::string_view rest = voiceLine_;
+        while (textColumns(rest) > view_.cols) {
+            std::size_t cut = 0, at = 0;
+            int columns = 0;
+            char32_t ch = 0;
+            while (at < rest.size()) {
+                const std::size_t valid = validUtf8(rest.substr(at), ch);
+                const std::size_t length = std::max<std::size_t>(valid, 1);
+                columns += valid ? charWidth(ch) : 1;
+                if (columns > view_.cols) break;
+                at += length;
+                if (rest[at - 1] == ' ') cut = at;
+            }
+            if (cut == 0) cut = std::max<std::size_t>(at, 1);
+            tell(rest.substr(0, cut));
+            tell("\n");
+            rest.remove_prefix(cut);
+        }
+        tell(rest);
+        tell("\n");
+        voicePending_ += voiceLine_;
+        voicePending_ += '\n';
+        voiceLine_.clear();
+    }
 }
 
 int WebPlatform::readByte() {

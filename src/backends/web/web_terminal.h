@@ -32,6 +32,8 @@ class WebPlatform : public Backend {
     int waitKey() override;
     void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
+    // Told: said on the way out when Ctrl-C ends the game.
+    void keepFarewell(std::string_view line) override { farewell_ = line; }
 
   protected:
     // Brings the page's terminal up to date with the console buffer,
@@ -49,6 +51,17 @@ class WebPlatform : public Backend {
 
     // A told line for the terminal, '\n' as CR LF, sent at the next draw.
     void tell(std::string_view bytes);
+
+    // The page's own voice, when the game is told: each whole told line
+    // goes to the page's live region as well (web/main.js), and to the
+    // terminal broken between words to its width, so that its rows, which
+    // xterm.js's screen reader mode reads, hold whole words. What the
+    // player types goes to the terminal alone: the screen reader says the
+    // keys as they are typed.
+    void voice(std::string_view bytes);
+    std::string voiceLine_;     // the told line being written
+    std::string voicePending_;  // whole told lines for the live region, not yet sent
+    std::string farewell_;      // told, said when Ctrl-C ends the game
 
     bool restored_ = false;
     std::string toldPending_;  // told text not yet sent

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "backends/shared/frame.h"
 #include "buffer/notice.h"
@@ -52,8 +53,20 @@ void giveConsoleBack() {
     }
 }
 
+// Told: the line Ctrl-C writes on its way out (what becomes of the game),
+// kept ready for the handler's thread.
+wchar_t farewellText[512];
+volatile LONG farewellLength = 0;
+HANDLE farewellConsole = INVALID_HANDLE_VALUE;
+
 BOOL WINAPI onControl(DWORD type) {
     giveConsoleBack();
+    const LONG length = InterlockedCompareExchange(&farewellLength, 0, 0);
+    if (length > 0 && (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT)) {
+        DWORD written = 0;
+        WriteConsoleW(farewellConsole, L"\n", 1, &written, nullptr);
+        WriteConsoleW(farewellConsole, farewellText, static_cast<DWORD>(length), &written, nullptr);
+    }
     // Ctrl-C and Ctrl-Break end the game at once with the status Windows
     // gives a program stopped that way. Not ExitProcess: it would flush the
     // C runtime's streams, whose lock the game's thread may hold right now.
@@ -527,6 +540,16 @@ int WindowsConsolePlatform::readByteWithin(int ms) {
             takePipedInput();
         }
     }
+}
+
+void WindowsConsolePlatform::keepFarewell(std::string_view line) {
+    if (!told_ || !outputConsole_) return;
+    InterlockedExchange(&farewellLength, 0);
+    const std::wstring text = wideFromUtf8(line);
+    const std::size_t length = std::min(text.size(), std::size(farewellText));
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), farewellText);
+    farewellConsole = out_;
+    InterlockedExchange(&farewellLength, static_cast<LONG>(length));
 }
 
 void WindowsConsolePlatform::echo(std::string_view bytes) {

@@ -88,6 +88,8 @@ class WindowsConsolePlatform : public Backend {
     // The bytes of one key come together, so the gap a timed read waits
     // out is only ever the wait for the next key.
     int readByteWithin(int ms) override;
+    // Told: written by the Ctrl-C handler on its way out.
+    void keepFarewell(std::string_view line) override;
     void echo(std::string_view bytes) override;
     void sleepMs(int ms) override;
 
