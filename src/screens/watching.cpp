@@ -12,13 +12,20 @@ constexpr int kTitleMs = 2500;
 
 WatchedGame watched;
 
+std::string whose() {
+    return watched.name.empty() ? "a game" : watched.name + "'s game";
+}
+
+// "played on 2026-12-15 at 09:54 UTC", or empty when unknown.
+std::string when() {
+    if (watched.endedAt.size() < 16) return "";
+    return "played on " + watched.endedAt.substr(0, 10) + " at " + watched.endedAt.substr(11, 5) +
+           " UTC";
+}
+
 // "Ada's game, played on 2026-12-15 at 09:54 UTC"
 std::string whoseAndWhen() {
-    std::string text = watched.name.empty() ? "a game" : watched.name + "'s game";
-    if (watched.endedAt.size() >= 16)
-        text += ", played on " + watched.endedAt.substr(0, 10) + " at " +
-                watched.endedAt.substr(11, 5) + " UTC";
-    return text;
+    return when().empty() ? whose() : whose() + ", " + when();
 }
 
 }  // namespace
@@ -28,7 +35,9 @@ void showWatchingTitle(const WatchedGame& game) {
     const std::string margin(kLeft, ' ');
     clearScreen();
     setForegroundColor(fBRIGHT_WHITE);
-    writeText(std::string(kTitleRow, '\n') + margin + "A recording of " + whoseAndWhen() + ".\n\n");
+    // A line each, so that a long name keeps the date on the screen.
+    writeText(std::string(kTitleRow, '\n') + margin + "A recording of " + whose() +
+              (when().empty() ? ".\n\n" : ",\n" + margin + when() + ".\n\n"));
     setForegroundColor(fWHITE);
     writeText(margin + "It plays by itself; any key stops it.\n");
     tell("A recording of " + whoseAndWhen() + ". It plays by itself; any key stops it.");
@@ -38,7 +47,9 @@ void showWatchingTitle(const WatchedGame& game) {
 
 void showWatchingEnd() {
     setForegroundColor(fBRIGHT_WHITE);
-    writeText("\n\n  The recording of " + whoseAndWhen() + " ends here.\n  ");
+    writeText("\n\n  The recording of " + whose() + " ends here.\n");
+    if (!when().empty()) writeText("  It was " + when() + ".\n");
+    writeText("  ");
     tell("The recording of " + whoseAndWhen() + " ends here.");
     pauseScreen();
 }

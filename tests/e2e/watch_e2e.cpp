@@ -91,10 +91,12 @@ TEST_P(Watch, SaysWhoseGameAndEndsWhereTheRecordingEnds) {
 INSTANTIATE_TEST_SUITE_P(
     DrawnAndTold, Watch,
     ::testing::Values(
-        Watching{"Drawn",
-                 {"--quick", "--replay", "1"},
-                 {"A recording of " + kWhoseAndWhen + ".", "It plays by itself; any key stops it.",
-                  "The recording of " + kWhoseAndWhen + " ends here."}},
+        Watching{
+            "Drawn",
+            {"--quick", "--replay", "1"},
+            {"A recording of Tester's game,", "played on 2024-01-01 at 00:00 UTC.",
+             "It plays by itself; any key stops it.", "The recording of Tester's game ends here.",
+             "It was played on 2024-01-01 at 00:00 UTC."}},
         Watching{"Told",
                  {"--quick", "--screen-reader", "--replay", "1"},
                  {"\nA recording of " + kWhoseAndWhen + ". It plays by itself; any key stops it.\n",
