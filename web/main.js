@@ -211,13 +211,19 @@
           column = 0;
         } else if (piece === '\b') {
           column = Math.max(0, column - 1);
+        } else if (piece === ' ' && column >= term.cols) {
+          // A blank where a line is full is its break.
+          out += '\r\n';
+          column = 0;
+          return;
         } else if (piece.length) {
           var length = Array.from(piece).length;
           if (piece !== ' ' && column > 0 && column + length > term.cols) {
             out += '\r\n';
             column = 0;
           }
-          column = (column + length) % term.cols;
+          column += length;
+          if (column > term.cols) column %= term.cols;  // a word wider than the terminal
         }
         out += piece;
       });
@@ -301,9 +307,12 @@
 
   // Text for the shell's screen (the hall of fame after a game, --version)
   // comes as lines.
+  // Told, it is set at blanks to the width as the told lines are.
+  var toldOut = null;
   function toTerminal(line) {
-    var lines = line.split('\n').map(pageLine);
-    term.write(lines.join('\r\n') + '\r\n');
+    var lines = line.split('\n').map(pageLine).join('\r\n') + '\r\n';
+    if (toldOut) toldOut(new TextEncoder().encode(lines));
+    else term.write(lines);
   }
 
   // What a page that cannot load the game says.
@@ -351,6 +360,7 @@
     term.reset();
     layOut();
     var told = args.indexOf('--screen-reader') >= 0 ? wordWrapper() : null;
+    toldOut = told;
     if (told && !params.has('screen-reader'))
       told(new TextEncoder().encode('Upright, the game is told in words; turn the phone ' +
                                     'sideways before a game for its pictures.\r\n\r\n'));
