@@ -69,21 +69,20 @@
   }
 
   // The largest font, in half pixels, at which cols x rows fit width x
-  // height; 0 when not even the least does.
+  // height; 0 when not even the least does. A cell grows with the font
+  // (its height rounded to whole pixels), so the size is worked out from
+  // the cell at the font in force and then tried, a half pixel less at a
+  // time: each try measures and draws the terminal again.
   function largestFont(cols, rows, width, height, least) {
-    var fits = function (size) {
-      var cell = cellAt(size);
-      return cell.width * cols <= width && cell.height * rows <= height;
-    };
-    var low = least * 2;
-    var high = kMostFont * 2;
-    if (!fits(low / 2)) return 0;
-    while (low < high) {
-      var mid = Math.ceil((low + high) / 2);
-      if (fits(mid / 2)) low = mid;
-      else high = mid - 1;
+    var now = term.options.fontSize;
+    var cell = cellAt(now);
+    var scale = Math.min(width / (cols * cell.width), height / (rows * cell.height));
+    var size = Math.min(kMostFont, Math.floor(now * scale * 2) / 2 + 0.5);
+    for (; size >= least; size -= 0.5) {
+      cell = cellAt(size);
+      if (cell.width * cols <= width && cell.height * rows <= height) return size;
     }
-    return low / 2;
+    return 0;
   }
 
   // What a too small window is told: what to do on this device.
