@@ -179,11 +179,12 @@ try {
       .filter(([, ratio]) => ratio < 4.5);
     check(low.length === 0, 'each colour the game writes text in reads at 4.5:1 or more on black',
           JSON.stringify(low));
-    const painted = await page.evaluate(() => {
+    // The rows are drawn at the frame after the text is in the buffer.
+    const painted = await page.waitForFunction(() => {
       const spans = [...document.querySelectorAll('.xterm-rows span')];
       const span = spans.find((s) => s.textContent.includes("What's your name?"));
       return span ? getComputedStyle(span).color : null;
-    });
+    }, { timeout: kScreenMs }).then((handle) => handle.jsonValue(), () => null);
     check(painted === 'rgb(0, 255, 255)', `the name question is painted bright teal (${painted})`);
     await page.browserContext().close();
   }

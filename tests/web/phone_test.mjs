@@ -112,9 +112,19 @@ try {
   }
   const hall = await waitForScreen(page, (s) => s.text.includes('Press any key for a new game.'),
                                    kScreenMs, 'the hall of fame').catch((error) => ({ error }));
-  check(!hall.error && hall.text.includes('Squeezeborough hall of fame') && /\b42\b/.test(hall.text),
+  // Upright its lines are set to the width: its title may be above the
+  // screen, in the scrollback.
+  const everything = await page.evaluate(() => {
+    const buffer = window.term.buffer.active;
+    const lines = [];
+    for (let y = 0; y < buffer.length; ++y) lines.push(buffer.getLine(y).translateToString(true));
+    return lines.join('\n');
+  });
+  const hallText = everything.slice(everything.lastIndexOf('Squeezeborough hall of fame'));
+  check(!hall.error && hallText.includes('Press any key for a new game.') &&
+        /^> +1 +42 /m.test(hallText),
         'the hall of fame after the game, with the game in it',
-        hall.error ? hall.error.message : hall.text);
+        hall.error ? hall.error.message : hallText);
   if (shots) await page.screenshot({ path: join(shots, `phone-${orientation}-hall.png`) });
   check(await page.evaluate(() => window.gameExitStatus === 0), 'the game ended with status 0');
 
