@@ -128,3 +128,22 @@ export async function waitForScreen(page, test, ms, what) {
     await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => ok())));
   }
 }
+
+// The checks of a browser test: each printed "ok" or "FAIL" (with what
+// shows why), and at the end the exit status, 1 if any failed.
+export function checks() {
+  let failures = 0;
+  return {
+    check(ok, what, detail = '') {
+      console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+      if (!ok) {
+        failures += 1;
+        if (detail) console.log(detail);
+      }
+    },
+    finish() {
+      console.log(failures ? `${failures} check(s) failed` : 'every check passed');
+      process.exit(failures ? 1 : 0);
+    },
+  };
+}

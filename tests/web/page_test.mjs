@@ -12,20 +12,12 @@
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { serve, launch, readScreen, waitForScreen } from './browser.mjs';
+import { serve, launch, waitForScreen, checks } from './browser.mjs';
 
 const [pageDir, shots] = process.argv.slice(2);
 const kScreenMs = 20000;
 const scratch = mkdtempSync(join(tmpdir(), 'squeeze-page-test-'));
-let failures = 0;
-
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) {
-    failures += 1;
-    if (detail) console.log(detail);
-  }
-}
+const { check, finish } = checks();
 
 const nameQuestion = (s) => s.text.includes("What's your name?");
 
@@ -272,5 +264,4 @@ try {
   server.close();
   rmSync(scratch, { recursive: true, force: true });
 }
-console.log(failures ? `${failures} check(s) failed` : 'every check passed');
-process.exit(failures ? 1 : 0);
+finish();

@@ -8,20 +8,12 @@
 //
 //   node phone_test.mjs PAGE_DIR sideways|upright [SCREENSHOT_DIR]
 import { join } from 'node:path';
-import { serve, launch, readScreen, waitForScreen } from './browser.mjs';
+import { serve, launch, waitForScreen, checks } from './browser.mjs';
 
 const [pageDir, orientation, shots] = process.argv.slice(2);
 const sideways = orientation === 'sideways';
 const kScreenMs = 20000;
-let failures = 0;
-
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) {
-    failures += 1;
-    if (detail) console.log(detail);
-  }
-}
+const { check, finish } = checks();
 
 // Seed 7, two days: each question as the game asks it (drawn, told), and
 // the keys tapped for it. The name is digits: the bar has no letters
@@ -138,5 +130,4 @@ try {
   await browser.close();
   server.close();
 }
-console.log(failures ? `${failures} check(s) failed` : 'every check passed');
-process.exit(failures ? 1 : 0);
+finish();

@@ -16,7 +16,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { serve, launch, readScreen, waitForScreen } from './browser.mjs';
+import { serve, launch, readScreen, waitForScreen, checks } from './browser.mjs';
 
 const [pageDir, screensTool] = process.argv.slice(2);
 const kSeed = 7;
@@ -35,15 +35,7 @@ const kCutOffStep = 4;
 const kFilesLock = 'squeezeborough-files';
 const kScreenMs = 20000;
 const scratch = mkdtempSync(join(tmpdir(), 'squeeze-web-test-'));
-let failures = 0;
-
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) {
-    failures += 1;
-    if (detail) console.log(detail);
-  }
-}
+const { check, finish } = checks();
 
 // The Linux binary's screens for these keys at cols x rows.
 function linuxScreens(cols, rows, keys, options = []) {
@@ -420,5 +412,4 @@ try {
   server.close();
   rmSync(scratch, { recursive: true, force: true });
 }
-console.log(failures ? `${failures} check(s) failed` : 'every check passed');
-process.exit(failures ? 1 : 0);
+finish();
