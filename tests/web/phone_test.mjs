@@ -126,6 +126,26 @@ try {
                                     'a new game').catch((error) => ({ error }));
   check(!again.error && await page.evaluate(() => window.samePage === true),
         '"Go on" then starts a new game, the page not reloaded', again.error && again.error.message);
+
+  // A drawn game turned upright waits under the page's notice, which says
+  // to turn the phone back; turned back, it goes on where it was.
+  if (sideways) {
+    const upright = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    await page.setViewport(upright);
+    const notice = await page.waitForFunction(() => {
+      const stage = document.getElementById('stage');
+      return stage.classList.contains('noticed') && document.getElementById('notice').textContent;
+    }, { timeout: kScreenMs }).then((handle) => handle.jsonValue(), () => '');
+    check(notice === 'Turn your phone sideways to go on with the game.',
+          'turned upright mid-game, the page says to turn the phone sideways', notice);
+    await page.tap('#keys button[data-key="7"]');
+    await page.setViewport({ ...upright, width: 844, height: 390, isLandscape: true });
+    const back = await waitForScreen(page, (s) => s.text.includes("What's your name? 7") &&
+                                     s.cols === 80 && s.rows === 24, kScreenMs, 'the game again')
+      .catch((error) => ({ error }));
+    check(!back.error, 'turned back, the game goes on, with the key tapped meanwhile',
+          back.error && back.error.message);
+  }
 } finally {
   await browser.close();
   server.close();
