@@ -222,8 +222,8 @@ try {
 
   // -- A new version: on the next visit with the network the browser
   // finds the new service worker, which keeps the new files and takes
-  // over; that visit plays the version it loaded, the one after it the
-  // new one.
+  // over; that visit plays the version it loaded, its next game and the
+  // next visit the new one.
   {
     const site = join(scratch, 'site');
     cpSync(resolve(pageDir), site, { recursive: true });
@@ -236,12 +236,20 @@ try {
     const worker = readFileSync(join(site, 'sw.js'), 'utf8');
     writeFileSync(join(site, 'sw.js'), worker.replace(/var version = '[^']*'/, "var version = 'next'"));
     const edition = () => page.evaluate(() => document.querySelector('meta[name=edition]') !== null);
-    await page.reload();
-    await opening(page, 'the name question');
+    // (?hall-of-fame: a "game" that shows the hall and ends at once.)
+    await page.goto(`${own.url}?hall-of-fame&quick`);
+    await waitForScreen(page, (s) => s.text.includes('Press any key for a new game.'), kScreenMs,
+                        'the hall of fame');
     check(!await edition(), 'the visit that finds a new version plays the one it has kept');
     const tookOver = await page.waitForFunction(async () => (await caches.keys())
       .join(' ') === 'squeezeborough-next', { timeout: kScreenMs }).then(() => true, () => false);
     check(tookOver, 'meanwhile the new version is kept, and the old one let go');
+    await page.evaluate(() => { window.samePage = true; });
+    const reloaded = await Promise.all([page.waitForNavigation({ timeout: kScreenMs }),
+                                        typeKeys(page, ' ')]).then(() => true, () => false);
+    await opening(page, 'the next game');
+    check(reloaded && await edition() && !await page.evaluate(() => window.samePage === true),
+          "that page's next game loads the new version");
     await page.reload();
     await opening(page, 'the name question');
     check(await edition(), 'the next visit plays the new version');
