@@ -137,7 +137,6 @@
     if (term.cols !== kGameCols || term.rows !== rows) term.resize(kGameCols, rows);
   }
   window.addEventListener('resize', layOut);
-  window.layOut = layOut;
 
   // ---------------------------------------------------------------------
   // The keys of a touch screen: what the game asks for, each sent as the
@@ -238,11 +237,8 @@
   var kHallRow = /^([ >] *\d+ .* )(\d+)\/(\d+)$/;
 
   function seedAddress(seed) {
-    var next = new URLSearchParams();
-    next.set('seed', seed);
-    if (params.has('quick')) next.set('quick', '');
-    return window.location.origin + window.location.pathname + '?' + next.toString().replace('=&', '&')
-      .replace(/=$/, '');
+    return window.location.origin + window.location.pathname + '?seed=' + seed +
+           (params.has('quick') ? '&quick' : '');
   }
 
   function pageLine(line) {
