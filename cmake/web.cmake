@@ -1,11 +1,12 @@
 # The web page (Emscripten): the game as squeezeborough.js and its
-# WebAssembly in page/, beside the page's HTML and script and xterm.js's
-# own files from web/node_modules (`npm ci` in web/); a floor page for
+# WebAssembly in page/, beside the page's HTML and script, its manifest,
+# icon and service worker, and xterm.js's own files from web/node_modules
+# (`npm ci` in web/); a floor page for
 # the benchmark (xterm.js alone writing one line) in floor/. Every file is
 # static: any web server serves the folder as it is.
 set(SQUEEZE_WEB ${PROJECT_SOURCE_DIR}/web)
 set(SQUEEZE_XTERM ${SQUEEZE_WEB}/node_modules/@xterm)
-if(NOT EXISTS ${SQUEEZE_XTERM}/xterm/lib/xterm.js OR NOT EXISTS ${SQUEEZE_XTERM}/addon-fit/lib/addon-fit.js)
+if(NOT EXISTS ${SQUEEZE_XTERM}/xterm/lib/xterm.js)
   message(FATAL_ERROR "xterm.js is missing: run `npm ci` in web/ first (./play --web and ./run-tests do)")
 endif()
 
@@ -33,7 +34,9 @@ set_target_properties(squeezeborough PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRE
 # the opening's showLoadingFrame; every change to a file waits for the
 # browser's storage): scripts/check-asyncify-remove.py, a test of the web
 # label, fails on one that does. The runtime exits with the game, so the
-# hall of fame is printed after it as on a terminal.
+# hall of fame is printed after it as on a terminal. Each game is a new
+# instance made by createSqueezeborough (MODULARIZE), so that the page
+# starts another without reloading.
 set(SQUEEZE_NEVER_WAITS
     printf_core vsnprintf out pop_arg *scanf* *strto* *__shgetc* *::Frame::*
     *wchar_t* *char16_t* *char32_t* *time_get* *time_put* *money_get* *money_put* *moneypunct*
@@ -47,7 +50,7 @@ list(JOIN SQUEEZE_NEVER_WAITS "," SQUEEZE_NEVER_WAITS)
 target_link_options(squeezeborough PRIVATE
   -Oz -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   "-sASYNCIFY_REMOVE=[${SQUEEZE_NEVER_WAITS}]" -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sENVIRONMENT=web -lidbfs.js "SHELL:--pre-js ${SQUEEZE_WEB}/pre.js")
+  -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createSqueezeborough -lidbfs.js "SHELL:--pre-js ${SQUEEZE_WEB}/pre.js")
 set_property(TARGET squeezeborough APPEND PROPERTY LINK_DEPENDS ${SQUEEZE_WEB}/pre.js)
 
 foreach(dir ${SQUEEZE_PAGE} ${SQUEEZE_FLOOR})
@@ -55,8 +58,23 @@ foreach(dir ${SQUEEZE_PAGE} ${SQUEEZE_FLOOR})
   configure_file(${SQUEEZE_XTERM}/xterm/css/xterm.css ${dir}/xterm/xterm.css COPYONLY)
   configure_file(${SQUEEZE_XTERM}/xterm/LICENSE ${dir}/xterm/LICENSE COPYONLY)
 endforeach()
-configure_file(${SQUEEZE_XTERM}/addon-fit/lib/addon-fit.js ${SQUEEZE_PAGE}/xterm/addon-fit.js COPYONLY)
-configure_file(${SQUEEZE_WEB}/index.html ${SQUEEZE_PAGE}/index.html COPYONLY)
-configure_file(${SQUEEZE_WEB}/main.js ${SQUEEZE_PAGE}/main.js COPYONLY)
+set(SQUEEZE_PAGE_SOURCES index.html main.js manifest.webmanifest icon.svg)
+foreach(file ${SQUEEZE_PAGE_SOURCES})
+  configure_file(${SQUEEZE_WEB}/${file} ${SQUEEZE_PAGE}/${file} COPYONLY)
+endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${SQUEEZE_PAGE}/LICENSE COPYONLY)
 configure_file(${SQUEEZE_WEB}/floor/index.html ${SQUEEZE_FLOOR}/index.html COPYONLY)
+
+# The service worker keeps what the page loads (the licences are for
+# reading, not playing); its version changes with any of them.
+set(SQUEEZE_KEPT ${SQUEEZE_PAGE_SOURCES} xterm/xterm.js xterm/xterm.css squeezeborough.js
+                 squeezeborough.wasm)
+set(SQUEEZE_KEPT_PATHS ${SQUEEZE_KEPT})
+list(TRANSFORM SQUEEZE_KEPT_PATHS PREPEND ${SQUEEZE_PAGE}/)
+add_custom_command(OUTPUT ${SQUEEZE_PAGE}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${SQUEEZE_PAGE} "-DFILES=${SQUEEZE_KEPT}"
+          -DTEMPLATE=${SQUEEZE_WEB}/sw.js.in -P ${PROJECT_SOURCE_DIR}/cmake/web-worker.cmake
+  DEPENDS squeezeborough ${SQUEEZE_KEPT_PATHS} ${SQUEEZE_WEB}/sw.js.in
+          ${PROJECT_SOURCE_DIR}/cmake/web-worker.cmake
+  COMMENT "Writing the page's service worker" VERBATIM)
+add_custom_target(squeeze_page_worker ALL DEPENDS ${SQUEEZE_PAGE}/sw.js)

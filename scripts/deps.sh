@@ -30,7 +30,7 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
 # puppeteer-core from npm (web/package.json).
 WEB_PACKAGES=(emscripten chromium nodejs)
 
-# npm ci in web/: xterm.js, its fit addon and puppeteer-core, as pinned in
+# npm ci in web/: xterm.js and puppeteer-core, as pinned in
 # web/package-lock.json. Debian's npm is a package of its own; a node that
 # brings its own npm needs none.
 install_web_modules() {

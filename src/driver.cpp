@@ -15,6 +15,7 @@
 #include "screens/report.h"
 #include "screens/sales.h"
 #include "screens/setup.h"
+#include "screens/watching.h"
 #include "screens/weather.h"
 
 namespace {
@@ -118,7 +119,9 @@ int runProgram(const RunOptions& options) {
         replay = std::make_unique<ReplayPlatform>(real, options.watch->answers,
                                                   ReplayPlatform::Mode::Watch);
         replay->quick = options.quick;
+        replay->atEnd = showWatchingEnd;
         setCurrentPlatform(*replay);
+        showWatchingTitle({options.watch->name, options.watchedEndedAt});
     } else if (options.resume) {
         state.seed = options.resume->record.seed;
         replay = std::make_unique<ReplayPlatform>(real, options.resume->record.answers);

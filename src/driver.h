@@ -30,6 +30,7 @@ struct RunOptions {
     // Watch a recording (--replay): its answers play by themselves, with
     // the waits, from its seed; any key stops it. No result is told.
     const Record* watch = nullptr;
+    std::string watchedEndedAt;  // when its game ended ("2026-12-15T09:54:07Z"), if known
     // Told at the end of every day, after its record is added to the
     // state's season (none when null).
     DayEndHandler dayEnded = nullptr;

@@ -86,6 +86,8 @@ void recordAndKeep(const GameState& state, GameResult result) {
     keepRecordings(keep);
 }
 
+std::string watchedFile;  // the recording --replay watches
+
 // --replay RANK or FILE: the recording to watch; false (and why) when
 // there is none.
 bool findWatched(const std::string& which, Record& record, std::string& why) {
@@ -110,6 +112,7 @@ bool findWatched(const std::string& which, Record& record, std::string& why) {
             return false;
         }
     }
+    watchedFile = file;
     return readRecording(file, record, why);
 }
 
@@ -185,6 +188,8 @@ int main(int argc, char* argv[]) {
     std::vector<CutOffGame> cutOff;
     if (!command.replay.empty()) {
         options.watch = &watched;
+        const long long endedAt = recordingEndedAt(watchedFile);
+        if (endedAt > 0) options.watchedEndedAt = utcDateTime(endedAt);
         options.gameEnded = nullptr;
     } else if (console.inputIsTerminal() && console.outputIsTerminal()) {
         options.journal = true;

@@ -1,5 +1,6 @@
-// Joined to the game's JavaScript (emcc --pre-js): the bridge between the
-// game and the page's terminal, Module.term (an xterm.js Terminal), and
+// Joined to the game's JavaScript (emcc --pre-js), inside the factory each
+// game is made by (createSqueezeborough): the bridge between the game and
+// the page's terminal, Module.term (an xterm.js Terminal), and
 // the game's folder kept in the browser's storage (IndexedDB): the hall
 // of fame, and the journals and recordings of games.
 
@@ -16,7 +17,8 @@ Module.squeeze = (function () {
 
   var bridge = {
     interrupted: false,
-    write: function (bytes) { term.write(bytes); },
+    // The page may set the told game's text for its width (Module.toldOut).
+    write: function (bytes) { (Module.toldOut || term.write.bind(term))(bytes); },
     cols: function () { return term.cols; },
     rows: function () { return term.rows; },
     takeResize: function () {
@@ -48,7 +50,13 @@ Module.squeeze = (function () {
 
   // Keys come as xterm.js sends them to a program: UTF-8, Enter as CR,
   // Backspace as DEL, arrows as escape sequences.
-  term.onData(function (data) {
+  var listening = [];
+  // The game has ended: the terminal's keys are the page's again.
+  bridge.dispose = function () {
+    listening.forEach(function (listener) { listener.dispose(); });
+    listening = [];
+  };
+  listening.push(term.onData(function (data) {
     if (data.indexOf('\x03') >= 0) {
       bridge.interrupted = true;  // Ctrl-C quits at once, as on a terminal
       if (waiter) waiter.done(3);
@@ -57,11 +65,11 @@ Module.squeeze = (function () {
     var bytes = encoder.encode(data);
     for (var i = 0; i < bytes.length; ++i) keys.push(bytes[i]);
     if (waiter && waiter.keys) waiter.done(1);
-  });
-  term.onResize(function () {
+  }));
+  listening.push(term.onResize(function () {
     resized = true;
     if (waiter) waiter.done(2);
-  });
+  }));
   return bridge;
 })();
 
@@ -84,16 +92,3 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     removeRunDependency('squeeze-files');
   });
 });
-
-// The game ends with exit(), which unwinds the WebAssembly stack by
-// throwing ExitStatus; once a wait has resumed the game from the page's
-// event loop nothing above catches it (it surfaces as an error or a
-// rejected promise), and it is no error.
-if (typeof window !== 'undefined') {
-  window.addEventListener('error', function (event) {
-    if (event.error instanceof ExitStatus) event.preventDefault();
-  });
-  window.addEventListener('unhandledrejection', function (event) {
-    if (event.reason instanceof ExitStatus) event.preventDefault();
-  });
-}

@@ -267,6 +267,16 @@ std::string findRecording(long long seed, int game, long long endedAt) {
     return best;
 }
 
+long long recordingEndedAt(const std::string& file) {
+    const std::size_t slash = file.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const std::size_t dash = name.find('-');
+    if (!endsWith(name, kRecordingEnd) || dash == 0 || dash == std::string::npos ||
+        name.find_first_not_of("0123456789") != dash)
+        return 0;
+    return std::atoll(name.c_str());
+}
+
 bool readRecording(const std::string& file, Record& record, std::string& why) {
     std::string text;
     Found found = readFile(file, kMostFileBytes, text, why);

@@ -63,6 +63,9 @@ void keepRecordings(const std::vector<std::string>& keep);
 // The recording of game `game` of the run seeded with seed that ended at
 // about endedAt (within a minute); empty when there is none.
 std::string findRecording(long long seed, int game, long long endedAt);
+// When the game of a recording ended, from its name (<ended>-...); 0 for
+// a name that does not say (a cut-off game kept as a recording).
+long long recordingEndedAt(const std::string& file);
 // A recording's text read and checked; false with why.
 bool readRecording(const std::string& file, Record& record, std::string& why);
 

@@ -37,9 +37,13 @@ bool ReplayPlatform::startNext() {
             sinceAnswer_.clear();
         }
         if (mode_ == Mode::Watch) {
-            // The end of the recording: its last screen, until a key.
-            real_.sleepMs(0);
-            real_.waitKey();
+            // The end of the recording, not the recorded game's last question.
+            if (atEnd) {
+                atEnd();
+            } else {
+                real_.sleepMs(0);
+                real_.waitKey();
+            }
             endProgram(0);
         }
         return false;

@@ -15,7 +15,7 @@
 // Watching a recording instead (--replay), everything is drawn and each
 // wait takes its time (none with --quick), with a pause before each
 // answer as if it were being typed; any key at the keyboard stops it, and
-// once the answers run out the last screen stays until a key.
+// once the answers run out it ends (see atEnd).
 class ReplayPlatform : public Platform {
   public:
     enum class Mode { Resume, Watch };
@@ -23,6 +23,9 @@ class ReplayPlatform : public Platform {
     // A watched answer comes after this long (the quick waits' 0 with --quick).
     static constexpr int kAnswerMs = 700;
     bool quick = false;  // watching with --quick: no pause before an answer
+    // Watching, where the answers run out: says so and waits for a key,
+    // and the program ends (none: the last screen stays until a key).
+    void (*atEnd)() = nullptr;
 
     // Whether the game has not yet asked past the recorded answers: until
     // then (the pictures and count-ups after the last answer too) nothing

@@ -17,10 +17,17 @@ const kTypes = {
   '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves root on 127.0.0.1 at a free port; resolves to {url, close}.
-export function serve(root) {
+// Serves root on 127.0.0.1 at a free port, as a static host does: each
+// file with a validator (ETag) and "no-cache", so that a browser may keep
+// it but asks whether it is still the one (304 if so). served, when
+// given, is told of every answer: (path, status, file or null).
+// Resolves to {url, close}; close also cuts the connections kept open,
+// as a server gone does.
+export function serve(root, served = () => {}) {
   root = resolve(root);
   const server = createServer((req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
@@ -28,17 +35,28 @@ export function serve(root) {
     if (!file.startsWith(root)) { res.writeHead(403); return res.end(); }
     try {
       if (statSync(file).isDirectory()) file = join(file, 'index.html');
+      const stat = statSync(file);
+      const tag = `"${stat.size.toString(16)}-${stat.mtimeMs.toString(16)}"`;
+      const headers = { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
+                        'Cache-Control': 'no-cache', ETag: tag };
+      if (req.headers['if-none-match'] === tag) {
+        served(path, 304, file);
+        res.writeHead(304, headers);
+        return res.end();
+      }
       const body = readFileSync(file);
-      res.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
-                           'Cache-Control': 'no-store' });
+      served(path, 200, file);
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
+      served(path, 404, null);
       res.writeHead(404);
       res.end();
     }
   });
   return new Promise((ok) => server.listen(0, '127.0.0.1', () => {
-    ok({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+    ok({ url: `http://127.0.0.1:${server.address().port}/`,
+         close: () => { server.close(); server.closeAllConnections(); } });
   }));
 }
 
@@ -111,8 +129,8 @@ export async function waitForScreen(page, test, ms, what) {
   }
 }
 
-// A test's checks: each printed "ok" or "FAIL" (with its detail when it
-// fails); done() prints the count and exits with 1 when any failed.
+// The checks of a browser test: each printed "ok" or "FAIL" (with what
+// shows why), and at the end the exit status, 1 if any failed.
 export function checks() {
   let failures = 0;
   return {
@@ -123,7 +141,7 @@ export function checks() {
         if (detail) console.log(detail);
       }
     },
-    done() {
+    finish() {
       console.log(failures ? `${failures} check(s) failed` : 'every check passed');
       process.exit(failures ? 1 : 0);
     },

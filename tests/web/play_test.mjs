@@ -5,15 +5,18 @@
 // run here, now): the text, the cursor, the colours of every cell with ink
 // and the background of every cell. Midway the tab is reloaded, and the
 // game, kept as it went, is taken up again where it was. Then the hall of
-// fame after the game, again after a reload (IndexedDB), the notice in a
-// window too narrow, and Ctrl-C.
+// fame after the game, in the page's words (its seeds as links that start
+// their game in place), again after a reload (IndexedDB); a recording
+// watched to its end; a new game without reloading the page; an option
+// the game refuses, told once; the page's notice in a window too small;
+// and Ctrl-C.
 //
 //   node play_test.mjs PAGE_DIR SCREENS_TOOL
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { checks, serve, launch, readScreen, waitForScreen } from './browser.mjs';
+import { serve, launch, readScreen, waitForScreen, checks } from './browser.mjs';
 
 const [pageDir, screensTool] = process.argv.slice(2);
 const kSeed = 7;
@@ -32,7 +35,7 @@ const kCutOffStep = 4;
 const kFilesLock = 'squeezeborough-files';
 const kScreenMs = 20000;
 const scratch = mkdtempSync(join(tmpdir(), 'squeeze-web-test-'));
-const { check, done } = checks();
+const { check, finish } = checks();
 
 // The Linux binary's screens for these keys at cols x rows.
 function linuxScreens(cols, rows, keys, options = []) {
@@ -48,6 +51,18 @@ function linuxScreens(cols, rows, keys, options = []) {
 
 // Dates differ between two runs about midnight: the table's are masked.
 const masked = (text) => text.replace(/\d{4}-\d\d-\d\d/g, 'YYYY-MM-DD');
+
+// The shell's text in the page's words: the command a terminal would type
+// to play a game again is the page's link; the game's own prefix for its
+// messages is dropped.
+const inPageWords = (text) => text
+  .replace('Dates are UTC. To play a game again: squeezeborough --seed SEED, and the',
+           'Dates are UTC. To play a game again: its Seed/game link (?seed=SEED), and the')
+  .replace(/^squeezeborough: /gm, '');
+
+// A mark that lives as long as the page: gone after a reload.
+const markPage = (page) => page.evaluate(() => { window.samePage = true; });
+const samePage = (page) => page.evaluate(() => window.samePage === true);
 
 const sameCursor = (a, b) => a.cursor[0] === b.cursor[0] && a.cursor[1] === b.cursor[1];
 
@@ -198,7 +213,7 @@ try {
     .catch(() => {});
   const status = await page.evaluate(() => window.gameExitStatus);
   check(status === linux.status, `the game ended with status ${linux.status}`, `status ${status}`);
-  const expectedEnd = masked(linux.final.text);
+  const expectedEnd = masked(inPageWords(linux.final.text));
   const end = await waitForScreen(page, (s) => masked(s.text).startsWith(expectedEnd + '\n'),
                                   kScreenMs, 'the hall of fame after the game')
     .catch((error) => ({ error }));
@@ -206,6 +221,38 @@ try {
         end.error && `${end.error.message}\n-- Linux shows:\n${linux.final.text}`);
   check(!end.error && /Ada Lovelace/.test(expectedEnd) && !end.alternate,
         'the game is in it, on the main screen');
+
+  // Its seed is a link to its game: followed, the game starts on this
+  // page, not reloaded, with the seed in the address.
+  await markPage(page);
+  const linkAt = await page.evaluate(() => {
+    const buffer = window.term.buffer.active;
+    for (let y = 0; y < buffer.length; ++y) {
+      const text = buffer.getLine(y).translateToString(true);
+      const at = text.indexOf(' 7/1');
+      if (at >= 0 && text.includes('Ada Lovelace')) return { x: at + 1, y: y - buffer.viewportY };
+    }
+    return null;
+  });
+  const cell = await page.evaluate(() => {
+    const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+    return { left: screen.left, top: screen.top, width: screen.width / window.term.cols,
+             height: screen.height / window.term.rows };
+  });
+  if (linkAt) {
+    const x = cell.left + (linkAt.x + 1.5) * cell.width;
+    const y = cell.top + (linkAt.y + 0.5) * cell.height;
+    await page.mouse.move(x, y);
+    await page.mouse.move(x + 1, y);
+    await page.mouse.click(x + 1, y);
+  }
+  const followed = await waitForScreen(page, (s) => s.text.includes("What's your name?"), kScreenMs,
+                                       "the seed's game").catch((error) => ({ error }));
+  const address = new URL(page.url());
+  check(linkAt && !followed.error && address.searchParams.get('seed') === '7' &&
+        await samePage(page),
+        "the hall's seed 7/1 is a link that starts that game on this page, ?seed=7 in the address",
+        followed.error ? followed.error.message : `at ${JSON.stringify(linkAt)}, ${page.url()}`);
 
   // A reload keeps it: the hall of fame alone (?hall-of-fame), this run's
   // mark gone.
@@ -219,18 +266,66 @@ try {
         reloaded.error ? reloaded.error.message : reloaded.text);
 
   // ?replay=1: the game at rank 1, recorded as it ended, played again by
-  // itself up to its last screen (the verdict), which stays until a key.
+  // itself up to its last screen (the verdict), under which it says that
+  // the recording ends there; a key ends it, and then offers a new game.
   await page.goto(`${server.url}?replay=1&quick`);
   const verdict = linux.screens[kRecordingStep + 1];
-  const watched = await waitForScreen(page, (s) => s.text === verdict.text, kScreenMs,
-                                      'the recording watched to its end').catch((error) => ({ error }));
-  check(!watched.error, '?replay=1 plays the recorded game again to its verdict, as on Linux',
+  // The verdict's last rows, scrolled up by the lines under them.
+  const ending = /\n\n {2}The recording of Ada Lovelace's game ends here\.\n {2}It was played on \d{4}-\d\d-\d\d at \d\d:\d\d UTC\.\n {2}Press any key to continue \. \. \.$/;
+  const verdictEnd = verdict.text.split('\n').slice(-5).join('\n');
+  const watched = await waitForScreen(page, (s) => ending.test(s.text) &&
+                                      s.text.slice(0, s.text.search(ending)).endsWith(verdictEnd),
+                                      kScreenMs, 'the recording watched to its end')
+    .catch((error) => ({ error }));
+  check(!watched.error, '?replay=1 plays the recorded game again to its verdict, as on Linux, ' +
+        'and says there that the recording ends',
         watched.error && `${watched.error.message}\n-- Linux shows:\n${verdict.text}`);
+  await markPage(page);
   await typeKeys(page, ' ');
   const watchStatus = await page.waitForFunction(() => window.gameExitStatus !== undefined,
                                                  { timeout: kScreenMs })
     .then(() => page.evaluate(() => window.gameExitStatus)).catch(() => undefined);
   check(watchStatus === 0, 'a key ends the watching', `status ${watchStatus}`);
+  const offer = await waitForScreen(page, (s) => s.text.endsWith('Press any key for a new game.'),
+                                    kScreenMs, 'the offer of a new game').catch((error) => ({ error }));
+  check(!offer.error, 'after the recording the page offers a new game', offer.error && offer.error.message);
+  await typeKeys(page, ' ');
+  // The game the link started, left by the reload, is offered first.
+  const leftGame = await waitForScreen(page, (s) => s.text.includes("Go on with it (y/n)?"), kScreenMs,
+                                      'the cut-off game').catch((error) => ({ error }));
+  if (!leftGame.error) await typeKeys(page, "n\r");
+  const fresh = await waitForScreen(page, (s) => s.text.includes("What's your name?"), kScreenMs,
+                                    'the new game').catch((error) => ({ error }));
+  check(!fresh.error && await samePage(page) && !new URL(page.url()).searchParams.has('replay'),
+        'a key starts a new game on the same page, the recording no longer in the address',
+        fresh.error ? fresh.error.message : page.url());
+  // This tab stays at the new game, holding it: the tabs below are not
+  // offered it.
+
+  // An option the game refuses (?seed=abc) is told once, in the page's
+  // words; the next game starts without it, not into the same error.
+  // (A browser context of its own: its storage is its own.)
+  const refusing = await (await browser.createBrowserContext()).newPage();
+  refusing.on('pageerror', (e) => check(false, `no error on the page: ${e.message}`));
+  await refusing.setViewport({ width: 1000, height: 720 });
+  await refusing.goto(`${server.url}?seed=abc&quick`);
+  const refused = await waitForScreen(refusing, (s) => s.text.endsWith('Press any key for a new game.'),
+                                      kScreenMs, 'the refusal').catch((error) => ({ error, text: '' }));
+  check(!refused.error && refused.text.includes("invalid seed 'abc'") &&
+        refused.text.includes('?seed=N') && !refused.text.includes('--help') &&
+        !refused.text.includes('squeezeborough: '),
+        '?seed=abc is told as an error in the page\'s words, not the shell\'s',
+        refused.error ? refused.error.message : refused.text);
+  await markPage(refusing);
+  await typeKeys(refusing, ' ');
+  const past = await waitForScreen(refusing, (s) => s.text.includes("What's your name?"), kScreenMs,
+                                   'a game after the refusal').catch((error) => ({ error }));
+  const after = new URL(refusing.url());
+  check(!past.error && await samePage(refusing) && !after.searchParams.has('seed') &&
+        after.searchParams.has('quick'),
+        'a key then starts a game without the seed refused, the other options kept',
+        past.error ? past.error.message : refusing.url());
+  await refusing.browserContext().close();
 
   // ?screen-reader: the game told in lines, as the Linux binary tells it
   // with --screen-reader, and xterm.js's screen reader mode on. The game
@@ -238,35 +333,56 @@ try {
   const told = await newPage();
   await told.setViewport({ width: 1000, height: 720 });
   await told.goto(`${server.url}?screen-reader&seed=${kSeed}&quick`);
-  const toldLinux = linuxScreens(first.cols, first.rows, [], ['--screen-reader']).screens[0] ||
+  // The page sets the told lines at blanks to its width: the same words
+  // as the Linux binary tells where no line is cut (200 columns), in lines
+  // that each fit the page's terminal.
+  const toldSize = await readScreen(told);
+  const toldLinux = linuxScreens(200, toldSize.rows, [], ['--screen-reader']).screens[0] ||
                     { text: '(the Linux binary showed nothing)', cursor: [-1, -1] };
-  const toldShown = await waitForScreen(told, (s) => s.text === toldLinux.text && sameCursor(s, toldLinux),
-                                        kScreenMs, 'the told opening').catch((error) => ({ error }));
+  const wordsOf = (text) => text.split(/\s+/).filter((word) => word).join(' ');
+  const toldShown = await waitForScreen(told, (s) => wordsOf(s.text) === wordsOf(toldLinux.text) &&
+                                        s.text.endsWith("What's your name?"), kScreenMs,
+                                        'the told opening').catch((error) => ({ error }));
   check(!toldShown.error, '?screen-reader tells the opening as the Linux binary does',
         toldShown.error && `${toldShown.error.message}\n-- Linux shows:\n${toldLinux.text}`);
+  const toldLines = toldShown.error ? [] : toldShown.text.split('\n');
+  const whole = new Set(wordsOf(toldLinux.text).split(' '));
+  check(toldLines.length > 0 && toldLines.every((line) => line.length <= toldShown.cols &&
+                                                 line.split(' ').every((w) => !w || whole.has(w))),
+        'each told line fits the terminal, no word cut at its edge', toldShown.text);
   check(await told.evaluate(() => window.term.options.screenReaderMode === true),
         "?screen-reader turns on xterm.js's screen reader mode");
 
-  // A window too narrow: the notice, as on Linux at that size; enlarged,
-  // the game starts.
+  // A window too small for 80 x 24 even at the least font (12 px: cells
+  // of about 7 x 14 pixels): the page's notice says what to do, the
+  // game waits under it; enlarged, the game goes on, the keys typed at
+  // the notice kept.
   const narrow = await newPage();
-  await narrow.setViewport({ width: 560, height: 720 });
+  await narrow.setViewport({ width: 500, height: 720 });
   await narrow.goto(`${server.url}?seed=${kSeed}&quick`);
-  await narrow.waitForFunction(() => window.term && window.term.buffer.active.getLine(0)
-    .translateToString(true) !== '', { timeout: kScreenMs });
-  const small = await readScreen(narrow);
-  check(small.cols < 80, `the narrow window's terminal has fewer than 80 columns (${small.cols})`);
-  const notice = linuxScreens(small.cols, small.rows, []).screens[0] ||
-                 { text: '(the Linux binary showed nothing)', cursor: [-1, -1] };
-  const shownNotice = await waitForScreen(narrow, (s) => s.text === notice.text, kScreenMs,
-                                          'the notice').catch((error) => ({ error }));
-  check(!shownNotice.error, 'a narrow window shows the notice, as on Linux',
-        shownNotice.error && `${shownNotice.error.message}\n-- Linux shows:\n${notice.text}`);
+  const noticeShown = () => narrow.evaluate(() => {
+    const notice = document.getElementById('notice');
+    return notice.offsetParent !== null ? notice.textContent : '';
+  });
+  await narrow.waitForFunction(() => document.getElementById('notice').offsetParent !== null,
+                               { timeout: kScreenMs }).catch(() => {});
+  const words = await noticeShown();
+  const hidden = await narrow.evaluate(() =>
+    getComputedStyle(document.getElementById('terminal')).opacity === '0');
+  check(/needs a window of at least \d+ x \d+ pixels/.test(words) && words.includes('Make the window larger') &&
+        words.includes('this one leaves 500 x 720') && hidden,
+        'a window too small shows the page\'s notice instead of the terminal, saying what to do', words);
+  await narrow.waitForFunction(() => window.gameExitStatus === undefined && window.term &&
+                               window.term.buffer.active.type === 'alternate', { timeout: kScreenMs })
+    .catch(() => {});
+  await narrow.keyboard.type('Bo');
   await narrow.setViewport({ width: 1000, height: 720 });
-  const started = await waitForScreen(narrow, (s) => s.text.includes("What's your name?"),
-                                      kScreenMs, 'the game once the window is wide enough')
+  const started = await waitForScreen(narrow, (s) => s.text.includes("What's your name? Bo"),
+                                      kScreenMs, 'the game once the window is large enough')
     .catch((error) => ({ error }));
-  check(!started.error, 'enlarged, the window shows the game', started.error && started.error.message);
+  check(!started.error && (await noticeShown()) === '',
+        'enlarged, the window shows the game, with what was typed at the notice',
+        started.error && started.error.message);
 
   // Ctrl-C quits at once, with the status a shell reports for it, and
   // gives the terminal back (the main screen).
@@ -296,4 +412,4 @@ try {
   server.close();
   rmSync(scratch, { recursive: true, force: true });
 }
-done();
+finish();

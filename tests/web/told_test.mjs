@@ -33,10 +33,10 @@ const kEnding = [
   'Day 1, sunny, a dollar: bought 1 sugar, 4 lemons, 2 water, sold 8 at 25 cents for 2 dollars, cash $5.89.',
   'Day 2, cloudy, a dollar: bought 1 sugar, 4 lemons, 2 water, sold 7 at 25 cents for $1.75, cash $6.03.',
   'Cash from $5.41 to $6.03, best day 1, worst day 2.',
-  'Press any key to start again.',
+  'Press any key for a new game.',
 ];
 
-const { check, done } = checks();
+const { check, finish } = checks();
 
 // The Linux binary's told lines for the same answers, from a file: the
 // told transcript without the typing (which a terminal echoes).
@@ -115,7 +115,7 @@ try {
         return last && last.textContent !== q;
       }, { timeout: kScreenMs, polling: 'raf' }, question || '');
     }
-    await waitForLast(page, 'Press any key to start again.', 'the page\'s last line');
+    await waitForLast(page, 'Press any key for a new game.', 'the page\'s last line');
     check(true, 'a whole told game played on the page, each answer after its question');
   } catch (error) {
     check(false, 'a whole told game played on the page', error.message);
@@ -140,12 +140,12 @@ try {
     await quit.keyboard.down('Control');
     await quit.keyboard.press('c');
     await quit.keyboard.up('Control');
-    await waitForLast(quit, 'Press any key to start again.', 'the end after Ctrl-C');
+    await waitForLast(quit, 'Press any key for a new game.', 'the end after Ctrl-C');
     const said = (await toldRegion(quit)).sentences.slice(-3);
     check(JSON.stringify(said) === JSON.stringify([
       "What's your name?",
       'The game stops here, and is kept: start the game again to go on with it.',
-      'Press any key to start again.']), 'Ctrl-C says that the game is kept', said.join('\n'));
+      'Press any key for a new game.']), 'Ctrl-C says that the game is kept', said.join('\n'));
   } catch (error) {
     check(false, 'Ctrl-C says that the game is kept', error.message);
   }
@@ -153,4 +153,4 @@ try {
   await browser.close();
   server.close();
 }
-done();
+finish();

@@ -2,11 +2,8 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-
 #include "backends/web/xterm_caps.h"
 #include "buffer/screen.h"
-#include "buffer/utf8.h"
 
 namespace {
 
@@ -127,35 +124,13 @@ void WebPlatform::write(std::string_view bytes) {
 }
 
 void WebPlatform::voice(std::string_view bytes) {
+    // The terminal's rows are set at blanks by the page (web/main.js), as
+    // the rest of what it shows of a told game.
+    tell(bytes);
     for (char c : bytes) {
-        if (c != '\n') {
-            voiceLine_ += c;
-            continue;
-        }
-        // A row of the terminal ends at the last blank that leaves the
-        // next word whole; a word wider than a row is cut, as it would be.
-        std::string_view rest = voiceLine_;
-        while (textColumns(rest) > view_.cols) {
-            std::size_t cut = 0, at = 0;
-            int columns = 0;
-            char32_t ch = 0;
-            while (at < rest.size()) {
-                const std::size_t valid = validUtf8(rest.substr(at), ch);
-                const std::size_t length = std::max<std::size_t>(valid, 1);
-                columns += valid ? charWidth(ch) : 1;
-                if (columns > view_.cols) break;
-                at += length;
-                if (rest[at - 1] == ' ') cut = at;
-            }
-            if (cut == 0) cut = std::max<std::size_t>(at, 1);
-            tell(rest.substr(0, cut));
-            tell("\n");
-            rest.remove_prefix(cut);
-        }
-        tell(rest);
-        tell("\n");
+        voiceLine_ += c;
+        if (c != '\n') continue;
         voicePending_ += voiceLine_;
-        voicePending_ += '\n';
         voiceLine_.clear();
     }
 }

@@ -53,11 +53,9 @@ class WebPlatform : public Backend {
     void tell(std::string_view bytes);
 
     // The page's own voice, when the game is told: each whole told line
-    // goes to the page's live region as well (web/main.js), and to the
-    // terminal broken between words to its width, so that its rows, which
-    // xterm.js's screen reader mode reads, hold whole words. What the
-    // player types goes to the terminal alone: the screen reader says the
-    // keys as they are typed.
+    // goes to the page's live region as well (web/main.js) as to the
+    // terminal. What the player types goes to the terminal alone: the
+    // screen reader says the keys as they are typed.
     void voice(std::string_view bytes);
     std::string voiceLine_;     // the told line being written
     std::string voicePending_;  // whole told lines for the live region, not yet sent
