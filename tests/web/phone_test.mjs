@@ -104,17 +104,20 @@ try {
   }
   const hall = await waitForScreen(page, (s) => s.text.includes('Press any key for a new game.'),
                                    kScreenMs, 'the hall of fame').catch((error) => ({ error }));
-  // Upright its lines are set to the width: its title may be above the
-  // screen, in the scrollback.
+  // Upright its lines are set to the width: its start may be above the
+  // screen, in the scrollback. Sideways it is the drawn game's table, this
+  // game marked at rank 1; upright, told, the sentence of the game's place.
   const everything = await page.evaluate(() => {
     const buffer = window.term.buffer.active;
     const lines = [];
     for (let y = 0; y < buffer.length; ++y) lines.push(buffer.getLine(y).translateToString(true));
     return lines.join('\n');
   });
-  const hallText = everything.slice(everything.lastIndexOf('Squeezeborough hall of fame'));
-  check(!hall.error && hallText.includes('Press any key for a new game.') &&
-        /^> +1 +42 /m.test(hallText),
+  const hallText = sideways
+    ? everything.slice(everything.lastIndexOf('Squeezeborough hall of fame'))
+    : everything.slice(everything.lastIndexOf('Your game is number')).replace(/\s+/g, ' ');
+  const inIt = sideways ? /^> +1 +42 /m : /^Your game is number 1 of 1 in the hall of fame/;
+  check(!hall.error && hallText.includes('Press any key for a new game.') && inIt.test(hallText),
         'the hall of fame after the game, with the game in it',
         hall.error ? hall.error.message : hallText);
   if (shots) await page.screenshot({ path: join(shots, `phone-${orientation}-hall.png`) });
