@@ -110,6 +110,10 @@ void setQuickWaits(bool quick) {
     quickWaits = quick;
 }
 
+bool quickWaitsOn() {
+    return quickWaits;
+}
+
 void endProgram(int status) {
     platform().endProgram(status);
     std::abort();  // a platform's endProgram never returns

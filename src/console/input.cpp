@@ -426,6 +426,15 @@ void pauseScreen() {
     writeText("\n");
 }
 
+void holdMessage(int ms) {
+    if (!quickWaitsOn() || tellingMode() || !platform().inputIsTerminal()) {
+        sleepMs(ms);
+        return;
+    }
+    platform().holdScreen(ms);
+    if (keys->heldByte == kNothingHeld) holdBack(platform().readByte());
+}
+
 void takeKeyPress() {
     const bool terminal = platform().inputIsTerminal();
     // A byte held back from the last key is a press already made.

@@ -27,7 +27,7 @@ void showError(const std::string& message, const char* told) {
     tell(told);
     setForegroundColor(fYELLOW);
     discardLine();
-    sleepMs(kErrorWaitMs);
+    holdMessage(kErrorWaitMs);
     clearScreen();
 }
 
