@@ -431,7 +431,7 @@ void holdMessage(int ms) {
         sleepMs(ms);
         return;
     }
-    platform().holdScreen(ms);
+    // The read shows the screen as it stands, as a hold would.
     if (keys->heldByte == kNothingHeld) holdBack(platform().readByte());
 }
 
