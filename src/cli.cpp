@@ -3,6 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/places.h"
+#include "settings.h"
+
 #ifndef SQUEEZE_VERSION
 #error "SQUEEZE_VERSION comes from the build: project(VERSION) in CMakeLists.txt"
 #endif
@@ -11,48 +14,59 @@ namespace {
 
 constexpr std::string_view kUsageTop =
     "Usage: squeezeborough [OPTION]...\n"
-    "Run a lemonade stand in the text terminal: each day meet the weather and an\n"
-    "event, buy sugar, lemons and water, set the price of a glass, see the sales.\n"
+    "Run a lemonade stand in the text terminal: weather, events, shopping, sales.\n"
     "\n"
     "  -q, --quick         every wait takes no time (screens and keys unchanged)\n"
     "      --seed=N        the luck from N (0-4294967295): same answers, same game\n"
+    "      --daily         today's game, the same for every player (the UTC date)\n"
     "      --hall-of-fame  print the 10 best results and exit\n"
+    "      --stats         print the record of all your games and exit\n"
     "      --replay=R|F    watch again rank R of the hall of fame, or recording F\n"
     "      --report=R|F    print the season of that game, day by day, and exit\n"
     "      --plain         plain lines without escape sequences, as for TERM=dumb\n"
     "      --screen-reader told in sentences for a screen reader; '?' says the state\n"
     "  -h, --help          display this help and exit\n"
     "      --version       output version information and exit\n"
-    "\n";
+    "Settings, options as above one a line (--no-quick and so on undo one there):\n";
 
 // The keys and the screen of the system the game was built for.
 #ifdef _WIN32
 constexpr std::string_view kUsageKeys =
+    "\n"
     "Keys: type an answer and press Enter. Backspace erases a character, Esc\n"
     "or Ctrl-U the whole answer; Ctrl-Z or Ctrl-D ends the game, Ctrl-C quits\n"
-    "at once.\n"
-    "\n"
-    "Console window: at least 80 columns by 24 rows; with 56 rows or more\n"
-    "every screen shows whole. Answers may also come from a file:\n"
+    "at once. Console window: at least 80 columns by 24 rows; with 56 rows or\n"
+    "more every screen shows whole. Answers may also come from a file:\n"
     "  squeezeborough.exe < answers.txt\n"
-    "\n"
     "Results are kept in %LOCALAPPDATA%\\squeezeborough\\hall-of-fame.txt.\n";
 #else
 constexpr std::string_view kUsageKeys =
+    "\n"
     "Keys: type an answer and press Enter. Backspace erases a character,\n"
     "Ctrl-U the whole answer; Ctrl-D ends the game, Ctrl-C quits at once,\n"
-    "Ctrl-Z suspends it (fg resumes).\n"
-    "\n"
-    "Terminal: at least 80 columns by 24 rows; with 56 rows or more every\n"
-    "screen shows whole. Answers may also come from a file:\n"
-    "  squeezeborough < answers.txt\n"
-    "\n"
-    "Full manual, with where the results are kept: man 6 squeezeborough\n";
+    "Ctrl-Z suspends it (fg resumes). Terminal: at least 80 columns by 24 rows;\n"
+    "with 56 rows or more every screen shows whole. Answers may also come from\n"
+    "a file: squeezeborough < answers.txt\n";
 #endif
 
 constexpr std::string_view kTryHelp = "Try 'squeezeborough --help'.\n";
 
-enum class Option { Help, Version, Quick, Seed, HallOfFame, Plain, ScreenReader, Replay, Report };
+enum class Option {
+    Help,
+    Version,
+    Quick,
+    Seed,
+    HallOfFame,
+    Plain,
+    ScreenReader,
+    Replay,
+    Report,
+    Daily,
+    Stats,
+    NoQuick,
+    NoPlain,
+    NoScreenReader
+};
 
 struct LongOption {
     std::string_view name;
@@ -72,6 +86,12 @@ constexpr LongOption kLongOptions[] = {
     {"screen-reader", Option::ScreenReader, false, 2},
     {"replay", Option::Replay, true},
     {"report", Option::Report, true},
+    {"daily", Option::Daily, false},
+    {"stats", Option::Stats, false, 2},
+    // What a settings file turned on, the command line turns off.
+    {"no-quick", Option::NoQuick, false},
+    {"no-plain", Option::NoPlain, false},
+    {"no-screen-reader", Option::NoScreenReader, false},
 };
 
 struct ShortOption {
@@ -90,10 +110,19 @@ CommandLine refuse(const std::string& what) {
     return result;
 }
 
+std::string manualText() {
+    std::string reader = manualReader();
+    if (reader.empty()) return "";
+    // A build tree's long path goes on a line of its own.
+    const char* gap = reader.size() > 32 ? "\n  " : " ";
+    return "Full manual, with where the results are kept:" + std::string(gap) + reader + "\n";
+}
+
 CommandLine help() {
     CommandLine result;
     result.play = false;
-    result.out = std::string(kUsageTop) + std::string(kUsageKeys);
+    result.out = std::string(kUsageTop) + "  " + settingsPlaceText() + "\n" +
+                 std::string(kUsageKeys) + manualText();
     return result;
 }
 
@@ -223,6 +252,21 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
                     if (value.empty()) return refuse("option '--report' requires a rank or a file");
                     result.report = std::string(value);
                     break;
+                case Option::Daily:
+                    result.daily = true;
+                    break;
+                case Option::Stats:
+                    result.stats = true;
+                    break;
+                case Option::NoQuick:
+                    result.quick = false;
+                    break;
+                case Option::NoPlain:
+                    result.plain = false;
+                    break;
+                case Option::NoScreenReader:
+                    result.screenReader = false;
+                    break;
                 case Option::Seed:
                     if (!parseSeed(value, result.seed))
                         return refuse("invalid seed '" + std::string(value) +
@@ -233,6 +277,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         }
     }
     if (firstOperand) return refuse("extra operand '" + std::string(firstOperand) + "'");
-    if (result.hallOfFame) result.play = false;
+    if (result.daily && (result.haveSeed || !result.replay.empty() || !result.report.empty()))
+        return refuse("--daily plays today's game: it takes no --seed, --replay or --report");
+    if (result.hallOfFame || result.stats) result.play = false;
     return result;
 }

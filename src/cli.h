@@ -20,6 +20,8 @@ struct CommandLine {
     bool screenReader = false;  // the game told in sentences, not drawn
     std::string replay;         // --replay: a rank of the hall of fame, or a recording's file
     std::string report;         // --report: the same, whose season is printed
+    bool daily = false;         // today's game, seeded by the date
+    bool stats = false;         // instead of playing: print the statistics
 };
 
 CommandLine parseCommandLine(int argc, const char* const argv[]);

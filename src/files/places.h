@@ -21,6 +21,12 @@ struct FolderPlace {
 };
 FolderPlace gameFolder(GameFolder which);
 
+// How to read the game's manual page, for --help: `man -l` and the page
+// beside the program when it runs from its build tree, which has one;
+// else what finds the installed page. Empty where there are no manual
+// pages (Windows).
+std::string manualReader();
+
 // What a system says of one folder (places/<system>.cpp).
 struct FolderRule {
     const char* variable;  // the environment variable that names the base folder

@@ -1,6 +1,11 @@
 // The XDG base directories, on Linux and other POSIX systems, and on a web
 // page, whose environment the page's script sets.
+#include <unistd.h>
+
+#include <climits>
+
 #include "files/places.h"
+#include "files/safe_file.h"
 
 FolderRule folderRule(GameFolder which) {
     switch (which) {
@@ -12,4 +17,17 @@ FolderRule folderRule(GameFolder which) {
             break;
     }
     return {"XDG_DATA_HOME", ".local/share", "squeezeborough"};
+}
+
+std::string manualReader() {
+    // Linux names the running program in /proc; elsewhere (and on a web
+    // page) there is no build tree to find, and the installed page is meant.
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) {
+        std::string page =
+            folderOf(std::string(path, static_cast<std::size_t>(length))) + "/squeezeborough.6";
+        if (nameTaken(page)) return "man -l " + page;
+    }
+    return "man 6 squeezeborough";
 }

@@ -14,3 +14,7 @@ FolderRule folderRule(GameFolder which) {
     }
     return {"LOCALAPPDATA", nullptr, "squeezeborough"};
 }
+
+std::string manualReader() {
+    return "";  // the help and README.md are Windows' manual
+}
