@@ -5,6 +5,7 @@
 #include "cli.h"
 #include "console/shell_text.h"
 #include "console/startup.h"
+#include "daily.h"
 #include "driver.h"
 #include "hall/results.h"
 #include "hall/season.h"
@@ -13,6 +14,8 @@
 #include "journal/journal.h"
 #include "journal/replay.h"
 #include "screens/resume.h"
+#include "settings.h"
+#include "stats.h"
 #ifdef _WIN32
 #include "backends/windows/windows_console.h"
 using RealPlatform = WindowsConsolePlatform;
@@ -146,8 +149,9 @@ int printSeason(const Record& record) {
 int main(int argc, char* argv[]) {
     // Options are settled before the terminal is taken over, so --help and
     // --version leave its modes alone and print plain text.
-    CommandLine command = parseCommandLine(argc, argv);
+    CommandLine command = commandWithSettings(argc, argv);
     if (command.hallOfFame) command = showHallOfFame();
+    if (command.stats) command = showStatistics(command.screenReader);
     Record watched;
     const std::string& which = command.report.empty() ? command.replay : command.report;
     if (command.play && !which.empty()) {
@@ -184,6 +188,8 @@ int main(int argc, char* argv[]) {
     if (!command.replay.empty()) {
         options.watch = &watched;
         options.gameEnded = nullptr;
+    } else if (command.daily) {
+        setUpDailyGame(options);
     } else if (console.inputIsTerminal() && console.outputIsTerminal()) {
         options.journal = true;
         options.program = gameVersion();
