@@ -83,3 +83,9 @@ void askGoal(GameState& state) {
         }
     }
 }
+
+void showTerms(const std::string& terms) {
+    writeText("\n\n  " + terms + "\n\n  ");
+    tell(terms);
+    pauseScreen();
+}
