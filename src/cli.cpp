@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "files/places.h"
-#include "settings.h"
+#include "settings_place.h"
 
 #ifndef SQUEEZE_VERSION
 #error "SQUEEZE_VERSION comes from the build: project(VERSION) in CMakeLists.txt"

@@ -1,12 +1,10 @@
 #include "settings.h"
 
 #include "console/shell_text.h"
-#include "files/places.h"
 #include "files/safe_file.h"
 
 namespace {
 
-constexpr const char* kFileName = "settings.txt";
 // A few lines of options; a file far larger is not the game's.
 constexpr std::size_t kMostFileBytes = 64 << 10;
 
@@ -37,20 +35,6 @@ std::string refusalOf(const std::string& option) {
 }
 
 }  // namespace
-
-std::string settingsFile(std::string& why) {
-    std::string file = environmentText(kSettingsVariable);
-    if (!file.empty()) return file;
-    FolderPlace place = gameFolder(GameFolder::Settings);
-    why = place.why;
-    return place.folder.empty() ? "" : place.folder + kPathSlash + kFileName;
-}
-
-std::string settingsPlaceText() {
-    std::string why;
-    std::string file = settingsFile(why);
-    return file.empty() ? "none: " + why : file;
-}
 
 KeptOptions readSettingsText(const std::string& text, const std::string& file) {
     KeptOptions kept;

@@ -9,17 +9,7 @@
 #include <vector>
 
 #include "cli.h"
-
-// Names another settings file (the tests' scratch files, the web page's
-// storage).
-constexpr const char* kSettingsVariable = "SQUEEZEBOROUGH_SETTINGS";
-
-// The file kSettingsVariable names; else settings.txt in the folder
-// squeezeborough under $XDG_CONFIG_HOME (by default ~/.config), or on
-// Windows under %APPDATA%. Empty, with why, when there is none.
-std::string settingsFile(std::string& why);
-// The file, or why there is none, for --help.
-std::string settingsPlaceText();
+#include "settings_place.h"
 
 struct KeptOptions {
     std::vector<std::string> options;  // the lines taken, in order
