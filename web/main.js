@@ -1,6 +1,6 @@
 // The page: an xterm.js terminal fitted to the window, the game's options
 // from the address (?seed=N, ?quick, ?plain, ?screen-reader, ?hall-of-fame,
-// ?replay=R, ?version), and the game (squeezeborough.js and its
+// ?replay=R, ?version, ?daily), and the game (squeezeborough.js and its
 // WebAssembly) started in it.
 (function () {
   'use strict';
@@ -11,7 +11,7 @@
   ['seed', 'replay'].forEach(function (option) {
     if (params.has(option)) args.push('--' + option + '=' + params.get(option));
   });
-  ['quick', 'plain', 'screen-reader', 'hall-of-fame', 'version'].forEach(function (flag) {
+  ['quick', 'plain', 'screen-reader', 'hall-of-fame', 'version', 'daily'].forEach(function (flag) {
     if (params.has(flag)) args.push('--' + flag);
   });
 

@@ -69,6 +69,8 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   FS.mkdir(squeezeFolder);
   ENV.SQUEEZEBOROUGH_HALL_OF_FAME = squeezeFolder + '/hall-of-fame.txt';
   ENV.SQUEEZEBOROUGH_STATE_DIR = squeezeFolder + '/state';
+  // The statistics go beside the hall of fame; the settings are kept here.
+  ENV.SQUEEZEBOROUGH_SETTINGS = squeezeFolder + '/settings.txt';
   try {
     FS.mount(IDBFS, {}, squeezeFolder);
   } catch (error) {
