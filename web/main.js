@@ -1,6 +1,6 @@
 // The page: an xterm.js terminal fitted to the window, the game's options
 // from the address (?seed=N, ?quick, ?plain, ?screen-reader, ?hall-of-fame,
-// ?replay=R, ?version, ?daily), and the game (squeezeborough.js and its
+// ?replay=R, ?version, ?daily, ?keep and the ?no- forms), and the game (squeezeborough.js and its
 // WebAssembly) started in it.
 (function () {
   'use strict';
@@ -11,9 +11,18 @@
   ['seed', 'replay'].forEach(function (option) {
     if (params.has(option)) args.push('--' + option + '=' + params.get(option));
   });
-  ['quick', 'plain', 'screen-reader', 'hall-of-fame', 'version', 'daily'].forEach(function (flag) {
+  ['quick', 'plain', 'screen-reader', 'hall-of-fame', 'version', 'daily', 'no-quick', 'no-plain',
+   'no-screen-reader'].forEach(function (flag) {
     if (params.has(flag)) args.push('--' + flag);
   });
+  // ?keep: the address's ways of showing the game become the settings, kept
+  // in the browser's storage for the visits after (?keep alone forgets them).
+  var keep = null;
+  if (params.has('keep')) {
+    keep = ['quick', 'plain', 'screen-reader'].filter(function (flag) {
+      return params.has(flag);
+    }).map(function (flag) { return '--' + flag + '\n'; }).join('');
+  }
 
   var term = new Terminal({
     fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
@@ -56,6 +65,7 @@
   window.Module = {
     term: term,
     arguments: args,
+    keepSettings: keep,
     print: toTerminal,
     printErr: function (line) {
       if (running) toTerminal(line);
@@ -67,7 +77,7 @@
       term.write('\r\n\x1b[2mPress any key to start again.\x1b[m');
       term.onData(function () {
         // What shows something and ends is not shown again.
-        ['hall-of-fame', 'version', 'replay'].forEach(function (option) {
+        ['hall-of-fame', 'version', 'replay', 'keep'].forEach(function (option) {
           params.delete(option);
         });
         var query = params.toString();

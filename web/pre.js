@@ -83,9 +83,28 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   addRunDependency('squeeze-files');
   FS.syncfs(true, function (error) {
     if (error) console.warn('Squeezeborough: the stored files were not read', error);
-    removeRunDependency('squeeze-files');
+    if (typeof Module.keepSettings !== 'string') return removeRunDependency('squeeze-files');
+    keepSettings(Module.keepSettings, function () { removeRunDependency('squeeze-files'); });
   });
 });
+
+// ?keep: the settings file written whole, as the game's own changes are:
+// holding the site's lock, on a copy just brought in, sent out before the
+// lock goes.
+function keepSettings(text, done) {
+  var write = function (release) {
+    FS.syncfs(true, function () {
+      FS.writeFile(ENV.SQUEEZEBOROUGH_SETTINGS, '# kept by the page (?keep)\n' + text);
+      FS.syncfs(false, function (error) {
+        if (error) console.warn('Squeezeborough: the settings were not stored', error);
+        release();
+        done();
+      });
+    });
+  };
+  if (!navigator.locks) return write(function () {});
+  navigator.locks.request('squeezeborough-files', function () { return new Promise(write); });
+}
 
 // The game ends with exit(), which unwinds the WebAssembly stack by
 // throwing ExitStatus; once a wait has resumed the game from the page's
