@@ -80,6 +80,35 @@ TEST(StatisticsDaily, TheRunCountsDaysInARowOnce) {
     EXPECT_EQ(dailyRunOn(stats, 19), 0);
 }
 
+// What --stats prints, drawn and told, for figures set by hand; the run
+// of daily games as it stands on the day asked about.
+TEST(StatisticsReport, ATableOrSentences) {
+    Statistics stats;
+    stats.played = 5;
+    stats.won = 2;
+    stats.lost = 2;
+    stats.bankrupt = 1;
+    stats.bestPerDay = 1234;
+    stats.worstPerDay = -5;
+    stats.dailyDay = 100;
+    stats.dailyRun = 3;
+    stats.dailyLongest = 4;
+    EXPECT_EQ(statisticsReport(stats, 101, false),
+              "Squeezeborough statistics: every game that reached its end\n\n"
+              "  Games played          5\n"
+              "  Won                   2\n"
+              "  Lost                  2\n"
+              "  Bankrupt              1\n"
+              "  Best profit a day     +$12.34\n"
+              "  Worst profit a day    -$0.05\n"
+              "  Daily games in a row  3 (longest 4)\n");
+    EXPECT_EQ(statisticsReport(stats, 102, true),
+              "You have played 5 games: 2 won, 2 lost, 1 bankrupt.\n"
+              "Your best profit a day is +$12.34, your worst -$0.05.\n"
+              "You have played the daily game 0 days in a row; your longest run is 4 days.\n");
+    EXPECT_EQ(statisticsReport(Statistics{}, 0, true), "No game has reached its end yet.\n");
+}
+
 TEST(SettingsText, EachLineIsTakenOrToldByItsNumber) {
     const std::string text =
         "# my settings\n"
