@@ -110,3 +110,17 @@ export async function waitForScreen(page, test, ms, what) {
     await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => ok())));
   }
 }
+
+// A test's checks, each printed as it is made; failed() counts the ones
+// that failed.
+export function checker() {
+  let failures = 0;
+  const check = (ok, what, detail = '') => {
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+    if (!ok) {
+      failures += 1;
+      if (detail) console.log(detail);
+    }
+  };
+  return { check, failed: () => failures };
+}

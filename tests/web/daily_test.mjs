@@ -9,20 +9,13 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { serve, launch, readScreen, waitForScreen } from './browser.mjs';
+import { checker, serve, launch, readScreen, waitForScreen } from './browser.mjs';
 
 const [pageDir, game, faketime] = process.argv.slice(2);
 const kDay = Date.UTC(2026, 11, 18);  // 2026-12-18T00:00:00Z
 const kScreenMs = 20000;
 const scratch = mkdtempSync(join(tmpdir(), 'squeeze-daily-test-'));
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) {
-    failures += 1;
-    if (detail) console.log(detail);
-  }
-}
+const { check, failed } = checker();
 
 // The money on the first day's shop, sorted: the cash and the prices.
 function firstDayMoney(text) {
@@ -104,4 +97,4 @@ try {
   server.close();
   rmSync(scratch, { recursive: true, force: true });
 }
-process.exit(failures ? 1 : 0);
+process.exit(failed() ? 1 : 0);

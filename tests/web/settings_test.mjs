@@ -4,18 +4,11 @@
 // and ?no-screen-reader in the address overrides the kept setting.
 //
 //   node settings_test.mjs PAGE_DIR
-import { serve, launch, waitForScreen } from './browser.mjs';
+import { checker, serve, launch, waitForScreen } from './browser.mjs';
 
 const [pageDir] = process.argv.slice(2);
 const kScreenMs = 20000;
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) {
-    failures += 1;
-    if (detail) console.log(detail);
-  }
-}
+const { check, failed } = checker();
 
 // Told, the name's question is a line of its own; drawn, it follows the
 // greeting on the same row.
@@ -64,4 +57,4 @@ try {
   await browser.close();
   server.close();
 }
-process.exit(failures ? 1 : 0);
+process.exit(failed() ? 1 : 0);
