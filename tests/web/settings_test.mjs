@@ -1,7 +1,8 @@
 // Settings that stay on the page: ?keep keeps the address's ways of
 // showing the game in the browser's storage, so that a later visit with
 // no option in its address plays told in sentences (?screen-reader kept),
-// and ?no-screen-reader in the address overrides the kept setting.
+// ?no-screen-reader in the address overrides the kept setting, and a
+// later ?keep replaces what was kept.
 //
 //   node settings_test.mjs PAGE_DIR
 import { checker, serve, launch, waitForScreen } from './browser.mjs';
@@ -39,17 +40,19 @@ try {
                           kScreenMs, `${what}, the offer declined`);
     }
   };
-  let shown = await visit('', 'a first visit');
+  // ?quick in every address but those that check what was kept, so that
+  // no opening takes its 14 s.
+  let shown = await visit('?quick', 'a first visit');
   check(drawn(shown.text), 'with nothing kept the game is drawn', shown.text);
   shown = await visit('?screen-reader&quick&keep', 'the visit that keeps');
   check(told(shown.text), 'the visit that keeps is told', shown.text);
   shown = await visit('', 'a later visit');
   check(told(shown.text), 'a later visit with no option is told, as kept', shown.text);
-  shown = await visit('?no-screen-reader', 'a visit that overrides');
+  shown = await visit('?no-screen-reader&quick', 'a visit that overrides');
   check(drawn(shown.text), '?no-screen-reader overrides the kept setting', shown.text);
-  shown = await visit('?keep', 'a visit that forgets');
-  shown = await visit('', 'a visit after forgetting');
-  check(drawn(shown.text), '?keep alone forgets the settings', shown.text);
+  shown = await visit('?keep&quick', 'a visit that keeps less');
+  shown = await visit('', 'a visit after it');
+  check(drawn(shown.text), 'a ?keep without ?screen-reader forgets it', shown.text);
   await context.close();
 } catch (error) {
   check(false, 'the page played', String(error));
