@@ -44,6 +44,15 @@ install(TARGETS squeezeborough RUNTIME DESTINATION ${SQUEEZE_GAMESDIR})
 install(FILES ${PROJECT_BINARY_DIR}/squeezeborough.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Completions of the options for bash, zsh and fish, where each shell
+# looks for those of installed programs (Debian's places; under another
+# prefix the same folders below it).
+set(completions ${PROJECT_SOURCE_DIR}/packaging/completions)
+install(FILES ${completions}/squeezeborough.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME squeezeborough)
+install(FILES ${completions}/_squeezeborough DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${completions}/squeezeborough.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_VENDOR "The Squeezeborough authors")

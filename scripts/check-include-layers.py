@@ -61,10 +61,6 @@ WAITING_TO_MOVE = {
     # files/posix/, files/windows/ and files/web/, safe_file.h the seam.
     "files/safe_file.cpp",
     "files/safe_file.h",
-    # Waiting to move: where the game keeps its files on each platform,
-    # into one seam that both use.
-    "journal/journal.cpp",
-    "hall/store.cpp",
     # Waiting to move: the choice of backend and the web page's exit, into
     # the backends, once main only reads the command line and runs a job.
     "main.cpp",

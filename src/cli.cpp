@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/places.h"
+#include "settings_place.h"
 #include "usage_keys.h"
 
 #ifndef SQUEEZE_VERSION
@@ -13,19 +15,20 @@ namespace {
 
 constexpr std::string_view kUsageTop =
     "Usage: squeezeborough [OPTION]...\n"
-    "Run a lemonade stand in the text terminal: each day meet the weather and an\n"
-    "event, buy sugar, lemons and water, set the price of a glass, see the sales.\n"
+    "Run a lemonade stand in the text terminal: weather, events, shopping, sales.\n"
     "\n"
     "  -q, --quick         every wait takes no time (screens and keys unchanged)\n"
     "      --seed=N        the luck from N (0-4294967295): same answers, same game\n"
+    "      --daily         today's game, the same for every player (the UTC date)\n"
     "      --hall-of-fame  print the 10 best results and exit\n"
+    "      --stats         print the record of all your games and exit\n"
     "      --replay=R|F    watch again rank R of the hall of fame, or recording F\n"
     "      --report=R|F    print the season of that game, day by day, and exit\n"
     "      --plain         plain lines without escape sequences, as for TERM=dumb\n"
     "      --screen-reader told in sentences, '?' the state; --brief: told, shorter\n"
     "  -h, --help          display this help and exit\n"
     "      --version       output version information and exit\n"
-    "\n";
+    "Settings, options as above one a line (--no-quick and so on undo one there):\n";
 
 constexpr std::string_view kTryHelp = "Try 'squeezeborough --help'.\n";
 
@@ -39,7 +42,12 @@ enum class Option {
     ScreenReader,
     Brief,
     Replay,
-    Report
+    Report,
+    Daily,
+    Stats,
+    NoQuick,
+    NoPlain,
+    NoScreenReader
 };
 
 struct LongOption {
@@ -61,6 +69,12 @@ constexpr LongOption kLongOptions[] = {
     {"brief", Option::Brief, false},
     {"replay", Option::Replay, true},
     {"report", Option::Report, true},
+    {"daily", Option::Daily, false},
+    {"stats", Option::Stats, false, 2},
+    // What a settings file turned on, the command line turns off.
+    {"no-quick", Option::NoQuick, false},
+    {"no-plain", Option::NoPlain, false},
+    {"no-screen-reader", Option::NoScreenReader, false},
 };
 
 struct ShortOption {
@@ -79,10 +93,19 @@ CommandLine refuse(const std::string& what) {
     return result;
 }
 
+std::string manualText() {
+    std::string reader = manualReader();
+    if (reader.empty()) return "";
+    // A build tree's long path goes on a line of its own.
+    const char* gap = reader.size() > 32 ? "\n  " : " ";
+    return "Full manual, with where the results are kept:" + std::string(gap) + reader + "\n";
+}
+
 CommandLine help() {
     CommandLine result;
     result.play = false;
-    result.out = std::string(kUsageTop) + std::string(usageKeys());
+    result.out = std::string(kUsageTop) + "  " + settingsPlaceText() + "\n" +
+                 std::string(usageKeys()) + manualText();
     return result;
 }
 
@@ -216,6 +239,22 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
                     if (value.empty()) return refuse("option '--report' requires a rank or a file");
                     result.report = std::string(value);
                     break;
+                case Option::Daily:
+                    result.daily = true;
+                    break;
+                case Option::Stats:
+                    result.stats = true;
+                    break;
+                case Option::NoQuick:
+                    result.quick = false;
+                    break;
+                case Option::NoPlain:
+                    result.plain = false;
+                    break;
+                case Option::NoScreenReader:
+                    result.screenReader = false;
+                    result.brief = false;
+                    break;
                 case Option::Seed:
                     if (!parseSeed(value, result.seed))
                         return refuse("invalid seed '" + std::string(value) +
@@ -226,6 +265,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         }
     }
     if (firstOperand) return refuse("extra operand '" + std::string(firstOperand) + "'");
-    if (result.hallOfFame) result.play = false;
+    if (result.daily && (result.haveSeed || !result.replay.empty() || !result.report.empty()))
+        return refuse("--daily plays today's game: it takes no --seed, --replay or --report");
+    if (result.hallOfFame || result.stats) result.play = false;
     return result;
 }

@@ -21,6 +21,8 @@ struct CommandLine {
     bool brief = false;         // told briefly: each joke once, nothing said twice in a row
     std::string replay;         // --replay: a rank of the hall of fame, or a recording's file
     std::string report;         // --report: the same, whose season is printed
+    bool daily = false;         // today's game, seeded by the date
+    bool stats = false;         // instead of playing: print the statistics
 };
 
 CommandLine parseCommandLine(int argc, const char* const argv[]);

@@ -140,10 +140,16 @@ int runProgram(const RunOptions& options) {
     journalName(state.name);
     do {
         resetGame(state);
-        journalQuestion("how many days to play");
-        askDays(state);
-        journalQuestion("the cash to aim for");
-        askGoal(state);
+        if (options.fixedDays > 0 && state.game == 1) {
+            state.maxDays = options.fixedDays;
+            state.incomeGoal = options.fixedGoal;
+            showTerms(options.fixedTerms);
+        } else {
+            journalQuestion("how many days to play");
+            askDays(state);
+            journalQuestion("the cash to aim for");
+            askGoal(state);
+        }
         drawStartingCash(state);
         clearScreen();
         do {

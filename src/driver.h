@@ -31,6 +31,11 @@ struct RunOptions {
     // the waits, from its seed; any key stops it. No result is told.
     const Record* watch = nullptr;
     std::string watchedEndedAt;  // when its game ended ("2026-12-15T09:54:07Z"), if known
+    // The first game's days and goal, not asked (the day's game), and
+    // what is said in their place.
+    int fixedDays = 0;
+    double fixedGoal = 0.0;
+    std::string fixedTerms;
     // Told at the end of every day, after its record is added to the
     // state's season (none when null).
     DayEndHandler dayEnded = nullptr;

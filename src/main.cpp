@@ -5,6 +5,7 @@
 #include "cli.h"
 #include "console/shell_text.h"
 #include "console/startup.h"
+#include "daily.h"
 #include "driver.h"
 #include "hall/results.h"
 #include "hall/season.h"
@@ -13,6 +14,8 @@
 #include "journal/journal.h"
 #include "journal/replay.h"
 #include "screens/resume.h"
+#include "settings.h"
+#include "stats.h"
 #ifdef _WIN32
 #include "backends/windows/windows_console.h"
 using RealPlatform = WindowsConsolePlatform;
@@ -150,8 +153,9 @@ int printSeason(const Record& record, bool told) {
 int main(int argc, char* argv[]) {
     // Options are settled before the terminal is taken over, so --help and
     // --version leave its modes alone and print plain text.
-    CommandLine command = parseCommandLine(argc, argv);
+    CommandLine command = commandWithSettings(argc, argv);
     if (command.hallOfFame) command = showHallOfFame(command.screenReader);
+    if (command.stats) command = showStatistics(command.screenReader);
     Record watched;
     const std::string& which = command.report.empty() ? command.replay : command.report;
     if (command.play && !which.empty()) {
@@ -191,6 +195,8 @@ int main(int argc, char* argv[]) {
         const long long endedAt = recordingEndedAt(watchedFile);
         if (endedAt > 0) options.watchedEndedAt = utcDateTime(endedAt);
         options.gameEnded = nullptr;
+    } else if (command.daily) {
+        setUpDailyGame(options);
     } else if (console.inputIsTerminal() && console.outputIsTerminal()) {
         options.journal = true;
         options.program = gameVersion();

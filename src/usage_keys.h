@@ -1,6 +1,6 @@
 // The seam for the part of --help that differs by system: the keys the
 // game takes there, the window it needs, how to play from a file and
-// where to read more. One file per platform beneath it (posix/,
+// where the results are kept. One file per platform beneath it (posix/,
 // windows/), chosen by the build; the web page, which has no --help,
 // takes the POSIX one.
 #pragma once

@@ -65,23 +65,26 @@ TEST(Driver, EmptyInputEndsTheRunAtItsFirstRead) {
 // (and its 2 s wait) at the first days prompt: every kind of wait. Piped
 // input has no key presses for the pauses.
 constexpr long long kTwoGameClock = 1700000001;
-std::string twoGameKeys(bool terminal = true) {
+std::string twoGameKeys(bool terminal = true, bool badEntry = true) {
     const std::string press = terminal ? "k" : "";
-    return "Tester\nx\n1\n5\n1\n6\n3\n30\n" + press + "y\n1\n50\n0\n0\n0\n10\n" + press + "n\n" +
-           press;
+    return "Tester\n" + std::string(badEntry ? "x\n" : "") + "1\n5\n1\n6\n3\n30\n" + press +
+           "y\n1\n50\n0\n0\n0\n10\n" + press + "n\n" + press;
 }
 const std::string kTwoGameKeys = twoGameKeys();
 
 // --quick: the same bytes to the terminal (so the same cells, frames and
-// order) and the same waits at the same places, each taking no time.
+// order) and the same waits at the same places, each taking no time. (At
+// a keyboard a refusal waits for the next key instead: the bad entry is
+// piped alone here, and the refusals have tests of their own.)
 TEST(Driver, QuickWaitsShowTheSameScreensInTheSameOrderWithNoTimeTaken) {
     for (bool terminal : {true, false}) {
         for (TerminalSize size : {TerminalSize{200, 60}, TerminalSize{80, 24}}) {
             SCOPED_TRACE(std::string(terminal ? "terminal " : "piped ") +
                          std::to_string(size.cols));
-            Session patient(twoGameKeys(terminal), kTwoGameClock, terminal, terminal, size);
+            const std::string keys = twoGameKeys(terminal, !terminal);
+            Session patient(keys, kTwoGameClock, terminal, terminal, size);
             ASSERT_EQ(patient.runProgram(), 0);
-            Session quick(twoGameKeys(terminal), kTwoGameClock, terminal, terminal, size);
+            Session quick(keys, kTwoGameClock, terminal, terminal, size);
             RunOptions options;
             options.quick = true;
             ASSERT_EQ(quick.runProgram(options), 0);
@@ -93,7 +96,7 @@ TEST(Driver, QuickWaitsShowTheSameScreensInTheSameOrderWithNoTimeTaken) {
             const auto& fast = quick.platform.events;
             ASSERT_EQ(fast.size(), slow.size());
             // The opening alone waits 13.7 s; the bad entry 2 s.
-            EXPECT_GT(patient.platform.sleptMs(), 13700 + 2000);
+            EXPECT_GT(patient.platform.sleptMs(), 13700 + (terminal ? 0 : 2000));
             for (std::size_t i = 0; i < fast.size(); ++i) {
                 EXPECT_EQ(fast[i].kind, slow[i].kind) << i;
                 EXPECT_EQ(fast[i].offset, slow[i].offset) << i;

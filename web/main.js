@@ -1,9 +1,9 @@
 // The page: an xterm.js terminal in the console's colours, its font sized
 // so that the game's 80 x 24 fills the window; the game's options from the
 // address (?seed=N, ?quick, ?plain, ?screen-reader, ?brief,
-// ?hall-of-fame, ?replay=R, ?version); when told, a live region of the
-// page's own that says each sentence; on a touch screen a bar of the keys the game
-// needs; and the game (squeezeborough.js and its WebAssembly) started in
+// ?hall-of-fame, ?replay=R, ?version, ?daily, ?keep and the ?no- forms);
+// when told, a live region of the page's own that says each sentence; on
+// a touch screen a bar of the keys the game needs; and the game (squeezeborough.js and its WebAssembly) started in
 // the terminal, again for each new game without reloading the page. A
 // service worker (sw.js) keeps the page's files for playing offline.
 (function () {
@@ -352,7 +352,11 @@
   // comes as lines.
   // Told, it is set at blanks to the width as the told lines are.
   var toldOut = null;
+  var lineWatchers = [];
+  // For the page's other parts (share.js): each line the game prints.
+  window.watchGameLines = function (watch) { lineWatchers.push(watch); };
   function toTerminal(line) {
+    lineWatchers.forEach(function (watch) { watch(line); });
     var lines = line.split('\n').map(pageLine).join('\r\n') + '\r\n';
     if (voice) voice.say(line.split('\n').map(pageLine).join('\n'));
     if (toldOut) toldOut(new TextEncoder().encode(lines));
@@ -380,7 +384,8 @@
     ['seed', 'replay'].forEach(function (option) {
       if (params.has(option)) args.push('--' + option + '=' + params.get(option));
     });
-    ['quick', 'plain', 'screen-reader', 'brief', 'hall-of-fame', 'version'].forEach(function (flag) {
+    ['quick', 'plain', 'screen-reader', 'brief', 'hall-of-fame', 'version', 'daily', 'no-quick',
+     'no-plain', 'no-screen-reader'].forEach(function (flag) {
       if (params.has(flag)) args.push('--' + flag);
     });
     // Upright, a phone tells the game in sentences, which fit its width;
@@ -417,7 +422,19 @@
       voice.say(uprightNote);
     }
     running = false;
+    // ?keep: the address's ways of showing the game become the settings,
+    // kept in the browser's storage for the visits after (?keep alone
+    // forgets them).
+    var keep = null;
+    if (params.has('keep')) {
+      keep = ['quick', 'plain', 'screen-reader'].filter(function (flag) {
+        return params.has(flag);
+      }).map(function (flag) { return '--' + flag + '\n'; }).join('');
+    }
+    var shareBar = document.getElementById('share');  // the last day's game's
+    if (shareBar) shareBar.remove();
     var game = {
+      keepSettings: keep,
       term: term,
       toldOut: told,
       voice: voice,
@@ -453,7 +470,9 @@
   // an option the game refused (its error is told once), and any key (the
   // "Go on" key on a touch screen) starts a new game in place.
   function offerNewGame(status) {
-    ['hall-of-fame', 'version', 'replay'].forEach(function (option) { params.delete(option); });
+    ['hall-of-fame', 'version', 'replay', 'keep'].forEach(function (option) {
+      params.delete(option);
+    });
     if (status === 2) params.delete('seed');
     var query = params.toString().replace(/=(?=&|$)/g, '');
     window.history.replaceState(null, '', window.location.pathname + (query ? '?' + query : ''));

@@ -77,6 +77,8 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   FS.mkdir(squeezeFolder);
   ENV.SQUEEZEBOROUGH_HALL_OF_FAME = squeezeFolder + '/hall-of-fame.txt';
   ENV.SQUEEZEBOROUGH_STATE_DIR = squeezeFolder + '/state';
+  // The statistics go beside the hall of fame; the settings are kept here.
+  ENV.SQUEEZEBOROUGH_SETTINGS = squeezeFolder + '/settings.txt';
   try {
     FS.mount(IDBFS, {}, squeezeFolder);
   } catch (error) {
@@ -89,6 +91,25 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   addRunDependency('squeeze-files');
   FS.syncfs(true, function (error) {
     if (error) console.warn('Squeezeborough: the stored files were not read', error);
-    removeRunDependency('squeeze-files');
+    if (typeof Module.keepSettings !== 'string') return removeRunDependency('squeeze-files');
+    keepSettings(Module.keepSettings, function () { removeRunDependency('squeeze-files'); });
   });
 });
+
+// ?keep: the settings file written whole, as the game's own changes are:
+// holding the site's lock, on a copy just brought in, sent out before the
+// lock goes.
+function keepSettings(text, done) {
+  var write = function (release) {
+    FS.syncfs(true, function () {
+      FS.writeFile(ENV.SQUEEZEBOROUGH_SETTINGS, '# kept by the page (?keep)\n' + text);
+      FS.syncfs(false, function (error) {
+        if (error) console.warn('Squeezeborough: the settings were not stored', error);
+        release();
+        done();
+      });
+    });
+  };
+  if (!navigator.locks) return write(function () {});
+  navigator.locks.request('squeezeborough-files', function () { return new Promise(write); });
+}

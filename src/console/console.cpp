@@ -144,6 +144,10 @@ void setQuickWaits(bool quick) {
     quickWaits = quick;
 }
 
+bool quickWaitsOn() {
+    return quickWaits;
+}
+
 void endProgram(int status) {
     platform().endProgram(status);
     std::abort();  // a platform's endProgram never returns

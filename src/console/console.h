@@ -31,6 +31,7 @@ void clearScreen();
 void sleepMs(int ms);
 // Quick waits on or off (off in a fresh console layer).
 void setQuickWaits(bool quick);
+bool quickWaitsOn();
 // Ends the run with status, the terminal given back.
 [[noreturn]] void endProgram(int status);
 

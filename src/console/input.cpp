@@ -496,6 +496,15 @@ void pauseScreen() {
     writeText("\n");
 }
 
+void holdMessage(int ms) {
+    if (!quickWaitsOn() || tellingMode() || !platform().inputIsTerminal()) {
+        sleepMs(ms);
+        return;
+    }
+    // The read shows the screen as it stands, as a hold would.
+    if (keys->heldByte == kNothingHeld) holdBack(platform().readByte());
+}
+
 void takeKeyPress() {
     const bool terminal = platform().inputIsTerminal();
     // A byte held back from the last key is a press already made.

@@ -68,6 +68,11 @@ void discardLine();
 // an escape sequence (an arrow, a function key, Alt with a key) or a lone
 // Esc. Returns at once when input has ended.
 void takeKeyPress();
+// Holds a message the game shows and then takes away (a refusal) for ms
+// milliseconds. With quick waits, at a keyboard, it stays until the
+// player's next key instead, so that it is read before it goes; that key
+// is kept for the answer it begins. Piped input waits no more than before.
+void holdMessage(int ms);
 // Writes the press-any-key prompt and waits for one key press.
 void pauseScreen();
 

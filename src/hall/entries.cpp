@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kVersionLine = "squeezeborough hall of fame, version 1";
 constexpr char kSeparator = '\t';
 constexpr int kFields = 10;
+constexpr std::string_view kDailyMark = "daily";
 // Dates are written with four-digit years.
 constexpr long long kLastSecond = 253402300799;  // 9999-12-31T23:59:59Z
 
@@ -127,6 +128,18 @@ bool readEntry(std::string_view line, HallEntry& entry, std::string& why) {
         return false;
     }
     fields[count] = line.substr(start);
+    // The name holds no tab of its own: one after it starts the mark.
+    const std::size_t markAt = fields[count].find(kSeparator);
+    std::string_view mark;
+    if (markAt != std::string_view::npos) {
+        mark = fields[count].substr(markAt + 1);
+        fields[count] = fields[count].substr(0, markAt);
+        if (mark != kDailyMark) {
+            why = "bad mark '" + visibleText(mark.substr(0, 40)) + "'";
+            return false;
+        }
+        entry.daily = true;
+    }
 
     const std::string_view names[kFields] = {"date", "result",        "days played", "days chosen",
                                              "goal", "starting cash", "final cash",  "seed",
@@ -182,7 +195,7 @@ bool operator==(const HallEntry& a, const HallEntry& b) {
     return a.name == b.name && a.result == b.result && a.daysPlayed == b.daysPlayed &&
            a.daysChosen == b.daysChosen && a.goal == b.goal && a.startCash == b.startCash &&
            a.finalCash == b.finalCash && a.endedAt == b.endedAt && a.seed == b.seed &&
-           a.game == b.game;
+           a.game == b.game && a.daily == b.daily;
 }
 
 HallEntry entryOf(const GameState& state, GameResult result, long long endedAt) {
@@ -243,6 +256,10 @@ std::string hallText(const std::vector<HallEntry>& hall) {
             text += kSeparator;
         }
         text += escapedField(e.name, true);
+        if (e.daily) {
+            text += kSeparator;
+            text += kDailyMark;
+        }
         text += '\n';
     }
     return text;

@@ -24,6 +24,7 @@ struct HallEntry {
     // its run.
     std::uint32_t seed = 0;
     int game = 1;
+    bool daily = false;  // the day's game (--daily), played for the record
 };
 
 bool operator==(const HallEntry& a, const HallEntry& b);
@@ -52,7 +53,8 @@ std::string toldMoney(std::int64_t cents);
 // kHallSize when it did not make it.
 std::size_t addEntry(std::vector<HallEntry>& hall, const HallEntry& entry);
 
-// The file: a version line, then one result to a line, best first.
+// The file: a version line, then one result to a line, best first; a
+// daily result has "daily" after the name.
 std::string hallText(const std::vector<HallEntry>& hall);
 // Reads a file's text into hall, best first. False, with why (naming the
 // line), for anything this game did not write: another version, a field

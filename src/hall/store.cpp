@@ -1,10 +1,10 @@
 #include "hall/store.h"
 
+#include "files/places.h"
 #include "files/safe_file.h"
 
 namespace {
 
-constexpr const char* kFolderName = "squeezeborough";
 constexpr const char* kFileName = "hall-of-fame.txt";
 // A hundred results take some 10 KB; a file far larger is no hall of
 // fame, and is not read whole.
@@ -12,25 +12,12 @@ constexpr std::size_t kMostFileBytes = 1 << 20;
 
 HallPlace defaultPlace() {
     HallPlace place;
-#ifdef _WIN32
-    std::string base = environmentText("LOCALAPPDATA");
-    if (base.empty()) {
-        place.why = "no folder for it: LOCALAPPDATA is not set";
+    FolderPlace folder = gameFolder(GameFolder::Results);
+    if (folder.folder.empty()) {
+        place.why = folder.why;
         return place;
     }
-#else
-    // A relative XDG_DATA_HOME is to be ignored, as the XDG rules say.
-    std::string base = environmentText("XDG_DATA_HOME");
-    if (base.empty() || base[0] != '/') {
-        std::string home = environmentText("HOME");
-        if (home.empty()) {
-            place.why = "no home folder: neither HOME nor XDG_DATA_HOME is set";
-            return place;
-        }
-        base = home + "/.local/share";
-    }
-#endif
-    place.folder = base + kPathSlash + kFolderName;
+    place.folder = folder.folder;
     place.file = place.folder + kPathSlash + kFileName;
     return place;
 }

@@ -67,11 +67,13 @@ std::string row(const std::string& marker, const std::string& rank, const std::s
 }
 
 std::string entryRow(const HallEntry& e, std::size_t place, bool mark) {
-    return row(mark ? ">" : " ", std::to_string(place + 1), shownName(e.name), perDay(e),
-               std::string(resultName(e.result)),
-               std::to_string(e.daysPlayed) + "/" + std::to_string(e.daysChosen),
-               utcDateTime(e.endedAt).substr(0, 10),
-               std::to_string(e.seed) + "/" + std::to_string(e.game));
+    return row(
+        mark ? ">" : " ", std::to_string(place + 1), shownName(e.name), perDay(e),
+        std::string(resultName(e.result)),
+        std::to_string(e.daysPlayed) + "/" + std::to_string(e.daysChosen),
+        utcDateTime(e.endedAt).substr(0, 10),
+        // The day's game is played again with --daily, not its seed.
+        e.daily ? std::string("daily") : std::to_string(e.seed) + "/" + std::to_string(e.game));
 }
 
 bool isMarked(const HallEntry& e, const std::vector<HallEntry>& marked) {

@@ -6,11 +6,11 @@
 
 #include "console/input.h"
 #include "console/platform.h"
+#include "files/places.h"
 #include "files/safe_file.h"
 
 namespace {
 
-constexpr const char* kFolderName = "squeezeborough";
 constexpr const char* kJournalEnd = ".journal";
 constexpr const char* kRecordingEnd = ".recording";
 // A game of a thousand days is some 100 KB of answers; a file far larger
@@ -99,26 +99,9 @@ StatePlace statePlace() {
     StatePlace place;
     place.folder = environmentText(kStateVariable);
     if (!place.folder.empty()) return place;
-#ifdef _WIN32
-    std::string base = environmentText("LOCALAPPDATA");
-    if (base.empty()) {
-        place.why = "no folder for it: LOCALAPPDATA is not set";
-        return place;
-    }
-    place.folder = base + "\\" + kFolderName + "\\state";
-#else
-    // A relative XDG_STATE_HOME is to be ignored, as the XDG rules say.
-    std::string base = environmentText("XDG_STATE_HOME");
-    if (base.empty() || base[0] != '/') {
-        std::string home = environmentText("HOME");
-        if (home.empty()) {
-            place.why = "no home folder: neither HOME nor XDG_STATE_HOME is set";
-            return place;
-        }
-        base = home + "/.local/state";
-    }
-    place.folder = base + "/" + kFolderName;
-#endif
+    FolderPlace folder = gameFolder(GameFolder::State);
+    place.folder = folder.folder;
+    place.why = folder.why;
     return place;
 }
 

@@ -192,7 +192,7 @@ void askPurchase(GameState& state, Good good) {
             writeAt(kMessageCol, kMessageRow, "Please enter a NUMBER.");
             tell("Please enter a NUMBER.");
             discardLine();
-            sleepMs(kFailedReadWait);
+            holdMessage(kFailedReadWait);
             blank(kMessageCol, kMessageRow, p.failedReadBlanks[0]);
             blank(kMessageCol, kMessageRow + 1, p.failedReadBlanks[1]);
             blank(kAnswerCol, kAnswerRow, p.failedReadBlanks[2]);
@@ -206,7 +206,7 @@ void askPurchase(GameState& state, Good good) {
             tell(std::string(p.negative[0]) + " " + p.negative[1]);
             blank(kAnswerCol, kAnswerRow, p.negativeAnswerBlanks);
             discardLine();
-            sleepMs(kFailedReadWait);
+            holdMessage(kFailedReadWait);
             blank(kMessageCol, kMessageRow, p.negativeBlanks[0]);
             blank(kMessageCol, kMessageRow + 1, p.negativeBlanks[1]);
             blank(kAnswerCol, kAnswerRow, p.negativeBlanks[2]);
@@ -302,7 +302,7 @@ void askPrice(GameState& state) {
         writeAt(kPriceCol, kPriceMessageRow + 1, fault->second);
         tell(std::string("Lemonade cannot cost ") + fault->second);
         discardLine();
-        sleepMs(kFailedReadWait);
+        holdMessage(kFailedReadWait);
         blank(kPriceCol, kPriceAnswerRow, 10);
         blank(kPriceCol, kPriceMessageRow, 20);
         blank(kPriceCol, kPriceMessageRow + 1, fault->blanks);

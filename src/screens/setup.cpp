@@ -27,7 +27,7 @@ void showError(const std::string& message, const char* told) {
     tell(told);
     setForegroundColor(fYELLOW);
     discardLine();
-    sleepMs(kErrorWaitMs);
+    holdMessage(kErrorWaitMs);
     clearScreen();
 }
 
@@ -91,4 +91,10 @@ void askGoal(GameState& state) {
             return;  // whatever follows the number stays for the next read
         }
     }
+}
+
+void showTerms(const std::string& terms) {
+    writeText("\n\n  " + terms + "\n\n  ");
+    tell(terms);
+    pauseScreen();
 }

@@ -13,3 +13,6 @@ int inputInteger(const GameState& state, const std::string& message, const std::
 void askName(GameState& state);
 void askDays(GameState& state);
 void askGoal(GameState& state);
+// Instead of the days and the goal, when the game fixes them: terms says
+// which, as a sentence, and the player presses a key to begin.
+void showTerms(const std::string& terms);

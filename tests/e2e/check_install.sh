@@ -33,6 +33,15 @@ cmp -s "$game" "$build/squeezeborough" || fail "installed binary differs from th
 for file in copyright changelog.Debian.gz; do
     [ -f "$doc/$file" ] || fail "not installed: $doc/$file"
 done
+# The completions, each where its shell looks under the prefix, as in the
+# source tree.
+share=$(under_prefix share)
+for pair in bash-completion/completions/squeezeborough:squeezeborough.bash \
+    zsh/vendor-completions/_squeezeborough:_squeezeborough \
+    fish/vendor_completions.d/squeezeborough.fish:squeezeborough.fish; do
+    cmp -s "$share/${pair%%:*}" "$source_dir/packaging/completions/${pair#*:}" ||
+        fail "completion not installed as in the source: $share/${pair%%:*}"
+done
 
 # One version and one release date everywhere.
 version=$("$game" --version | sed -n '1s/^squeezeborough //p')

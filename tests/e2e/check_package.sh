@@ -44,7 +44,10 @@ echo "$(basename "$deb"): $(field Version), depends on $(field Depends)"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/games/squeezeborough ./usr/share/man/man6/squeezeborough.6.gz \
-    ./usr/share/doc/squeezeborough/copyright ./usr/share/doc/squeezeborough/changelog.Debian.gz; do
+    ./usr/share/doc/squeezeborough/copyright ./usr/share/doc/squeezeborough/changelog.Debian.gz \
+    ./usr/share/bash-completion/completions/squeezeborough \
+    ./usr/share/zsh/vendor-completions/_squeezeborough \
+    ./usr/share/fish/vendor_completions.d/squeezeborough.fish; do
     echo "$contents" | grep -qx "$path" || fail "not in the package: $path"
 done
 

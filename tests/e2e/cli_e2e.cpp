@@ -136,6 +136,20 @@ std::string onTerminal(const std::string& text) {
     return shown;
 }
 
+// What the binary prints, from the parser run here: the binary runs from
+// its build tree, whose manual page --help names instead of the installed
+// one (and the page must be there).
+std::string fromBuildTree(std::string text) {
+    const std::string installed = "kept: man 6 squeezeborough\n";
+    const std::string binary = SQUEEZE_BINARY;
+    const std::string page = binary.substr(0, binary.rfind('/')) + "/squeezeborough.6";
+    EXPECT_EQ(access(page.c_str(), R_OK), 0) << page;
+    std::size_t at = text.find(installed);
+    if (at != std::string::npos)
+        text.replace(at, installed.size(), "kept:\n  man -l " + page + "\n");
+    return text;
+}
+
 TEST(CommandLineE2E, HelpAndVersionPrintTheirTextAndExitAtOnce) {
     for (const char* option : {"--help", "--version"}) {
         Finished r = runPiped({option});
@@ -143,7 +157,7 @@ TEST(CommandLineE2E, HelpAndVersionPrintTheirTextAndExitAtOnce) {
         ASSERT_TRUE(WIFEXITED(r.status)) << option;
         EXPECT_EQ(WEXITSTATUS(r.status), 0) << option;
         const char* const argv[] = {"squeezeborough", option};
-        EXPECT_EQ(r.out, parseCommandLine(2, argv).out) << option;
+        EXPECT_EQ(r.out, fromBuildTree(parseCommandLine(2, argv).out)) << option;
         EXPECT_EQ(r.err, "") << option;
     }
     Finished version = runPiped({"--version"});
@@ -186,7 +200,7 @@ TEST(CommandLineE2E, OnATerminalOptionsWritePlainTextOnly) {
         EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << c.arg << ": " << r.out;
         const char* const argv[] = {"squeezeborough", c.arg};
         CommandLine want = parseCommandLine(2, argv);
-        EXPECT_EQ(r.out, onTerminal(want.out + want.err)) << c.arg;
+        EXPECT_EQ(r.out, onTerminal(fromBuildTree(want.out) + want.err)) << c.arg;
         EXPECT_TRUE(sameModes(before, after)) << c.arg;
     }
 }

@@ -23,6 +23,7 @@
 
 #include "hall/store.h"
 #include "journal/journal.h"
+#include "settings_place.h"
 #include "support/process.h"
 #include "support/scratch.h"
 
@@ -36,6 +37,8 @@ class ScratchHall : public ::testing::Environment {
         setVariable(kHallVariable, file_);
         // Games cut off by a test are kept here, never in the home folder.
         setVariable(kStateVariable, folder_->in("state"));
+        // No settings of whoever runs the tests: a file that is not there.
+        setVariable(kSettingsVariable, folder_->in("settings.txt"));
     }
     void TearDown() override { folder_.reset(); }
     const std::string& file() const { return file_; }

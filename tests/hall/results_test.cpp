@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "hall/statistics.h"
 #include "hall/store.h"
 #include "screens/ending.h"
 #include "support/harness.h"
@@ -113,6 +114,39 @@ TEST_F(RunResults, AnUnreadableFileIsKeptAsideAndThePlayerToldWhere) {
                               file + ".unreadable-20231114-221330 and a new one begun\n");
     EXPECT_EQ(readWhole(file + ".unreadable-20231114-221330"), "my high scores\n");
     EXPECT_NE(report.out.find(">   1  Tester"), std::string::npos) << report.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Counted once each, beside the hall: the first game sets the best and
+// the worst (-$1.66), the second beats the best (+$1.00), and the season
+// report of the run's last game names it; a third game as poor as the
+// first beats nothing and names nothing.
+TEST_F(RunResults, TheStatisticsCountEachGameAndTheSeasonNamesARecordThatFalls) {
+    ASSERT_EQ(play(kTwoGames), 0);
+    const std::string record =
+        "You set a new record: your best profit a day, +$1.00 (it was -$1.66).\n";
+    RunReport report = runReport(true);
+    EXPECT_NE(report.out.find("season, day by day"), std::string::npos) << report.out;
+    EXPECT_EQ(report.out.substr(report.out.size() - record.size()), record) << report.out;
+    StatisticsRead read = readStatistics();
+    ASSERT_TRUE(read.ok) << read.why;
+    EXPECT_EQ(read.stats.played, 2);
+    EXPECT_EQ(read.stats.won, 1);
+    EXPECT_EQ(read.stats.lost, 1);
+    EXPECT_EQ(read.stats.bankrupt, 0);
+    EXPECT_EQ(read.stats.bestPerDay, 100);
+    EXPECT_EQ(read.stats.worstPerDay, -166);
+
+    forgetRunResults();
+    ASSERT_EQ(play("Tester\n1\n5\n1\n6\n3\n30\nkn\nk"), 0);
+    EXPECT_EQ(runReport(true).out.find("new record"), std::string::npos);
+    read = readStatistics();
+    EXPECT_EQ(read.stats.played, 3);
+    EXPECT_EQ(read.stats.won, 2);
+    EXPECT_EQ(read.stats.bestPerDay, 100);
 }
 
 }  // namespace

@@ -129,21 +129,29 @@ export async function waitForScreen(page, test, ms, what) {
   }
 }
 
+// A test's checks, each printed as it is made; failed() counts the ones
+// that failed.
+export function checker() {
+  let failures = 0;
+  const check = (ok, what, detail = '') => {
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+    if (!ok) {
+      failures += 1;
+      if (detail) console.log(detail);
+    }
+  };
+  return { check, failed: () => failures };
+}
+
 // The checks of a browser test: each printed "ok" or "FAIL" (with what
 // shows why), and at the end the exit status, 1 if any failed.
 export function checks() {
-  let failures = 0;
+  const { check, failed } = checker();
   return {
-    check(ok, what, detail = '') {
-      console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-      if (!ok) {
-        failures += 1;
-        if (detail) console.log(detail);
-      }
-    },
+    check,
     finish() {
-      console.log(failures ? `${failures} check(s) failed` : 'every check passed');
-      process.exit(failures ? 1 : 0);
+      console.log(failed() ? `${failed()} check(s) failed` : 'every check passed');
+      process.exit(failed() ? 1 : 0);
     },
   };
 }

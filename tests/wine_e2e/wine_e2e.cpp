@@ -369,6 +369,53 @@ TEST(WineHallOfFame, AGameIsRecordedAndReadBack) {
     EXPECT_NE(shown.find("squeezeborough.exe --seed SEED"), std::string::npos) << shown;
 }
 
+// --daily under Wine: at two clocks of one UTC day the same game as the
+// Linux binary's (the seed comes from the date by integer steps alone),
+// the next day another; each run with a statistics file of its own.
+TEST(WineDaily, TheSameGameAsLinuxAllDayAndAnotherTheNext) {
+    ScratchFolder folder;
+    constexpr long long kDay = 1797552000;  // 2026-12-18T00:00:00Z
+    std::string answers = "Ann\n";
+    for (int day = 0; day < 5; ++day) answers += "0\n0\n0\n10\n";
+    writeWhole(folder.in("answers"), answers + "n\n");
+    struct Run {
+        std::string name;
+        Launcher launcher;
+        long long at;
+        std::string out;
+    };
+    std::vector<Run> runs = {{"linux", linuxGame(), kDay + 5, ""},
+                             {"windows", windowsGame(), kDay + 86000, ""},
+                             {"windows-next", windowsGame(), kDay + 86400, ""}};
+    std::vector<std::thread> threads;
+    for (Run& run : runs) {
+        run.launcher.arguments = {"--daily", "--quick"};
+        run.launcher.environment.push_back(std::string(kHallVariable) + "=" +
+                                           folder.in(run.name + "-hall.txt"));
+        run.launcher.environment.push_back("SQUEEZEBOROUGH_STATISTICS=" +
+                                           folder.in(run.name + "-statistics.txt"));
+        run.launcher.environment.push_back("SQUEEZEBOROUGH_SETTINGS=" + folder.in("none"));
+        threads.emplace_back([&run, &folder] {
+            int status = runWithFiles(fakeTimeAt(run.at), folder.in("answers"), folder.in(run.name),
+                                      90, run.launcher);
+            if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                run.out = withUnixLineEnds(readWhole(folder.in(run.name)));
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    auto firstDay = [](const std::string& out) {
+        std::size_t from = out.find("DAY 1 /");
+        std::size_t to = out.find("How many 1kg bags of sugar", from);
+        return from == std::string::npos || to == std::string::npos ? std::string()
+                                                                    : out.substr(from, to - from);
+    };
+    for (const Run& run : runs) ASSERT_NE(firstDay(run.out), "") << run.name << ":\n" << run.out;
+    EXPECT_EQ(firstDay(runs[1].out), firstDay(runs[0].out));
+    EXPECT_NE(runs[1].out.find("Today's game, 2026-12-18"), std::string::npos);
+    EXPECT_NE(firstDay(runs[2].out), firstDay(runs[0].out));
+    EXPECT_NE(runs[2].out.find("Today's game, 2026-12-19"), std::string::npos);
+}
+
 // The game told for a screen reader (--screen-reader), from files: the
 // same lines as the Linux binary's, with CR LF line ends, and no escape
 // sequence. Seed 1's figures: tests/told_game_test.cpp.
