@@ -21,14 +21,16 @@ namespace {
 
 GameEndHandler toldOfEnd = nullptr;
 DayEndHandler toldOfDay = nullptr;
-int gamesEndedBefore = 0;  // of a resumed run: their ends were told before it was cut off
 
-// Each game's end is told once, however often a resumed run passes it,
-// and noted in the journal. A bankruptcy ends the run: its journal goes.
+// A game's end is noted in the journal and its recording kept before its
+// result is told: a cut at any step leaves the game to resume, or its
+// result with its recording. A resumed run passing an end it had noted
+// tells the same result again (the same run, game and time), which the
+// hall of fame holds once. A bankruptcy ends the run: its journal goes.
 void gameEnded(const GameState& state, GameResult result) {
-    if (state.game <= gamesEndedBefore) return;
-    if (toldOfEnd) toldOfEnd(state, result);
-    journalGameEnded(state.game, platform().calendarSeconds());
+    GameState ended = state;
+    ended.endedAt = journalGameEnded(state.game, platform().calendarSeconds());
+    if (toldOfEnd) toldOfEnd(ended, result);
     if (result == GameResult::Bankrupt) finishJournal();
 }
 
@@ -86,7 +88,6 @@ int runProgram(const RunOptions& options) {
     setQuickWaits(options.quick);
     toldOfEnd = options.gameEnded;
     toldOfDay = options.dayEnded;
-    gamesEndedBefore = options.resume ? options.resume->record.gamesEnded : 0;
     setGameEndHandler(gameEnded);
     GameState state;
     state.seed = options.haveSeed ? options.seed : platform().calendarSeconds();
@@ -106,6 +107,7 @@ int runProgram(const RunOptions& options) {
     } else if (options.journal) {
         startJournal(options.program, state.seed);
     }
+    if (!options.watch && (options.resume || options.journal)) state.run = journalRun();
     seedRandom(static_cast<std::uint32_t>(state.seed));
     showOpeningScreens();
     journalQuestion("your name");

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view kVersionLine = "squeezeborough hall of fame, version 1";
 constexpr char kSeparator = '\t';
-constexpr int kFields = 10;
+constexpr int kFields = 10;  // and the run's, when there is one, before the name
 // Dates are written with four-digit years.
 constexpr long long kLastSecond = 253402300799;  // 9999-12-31T23:59:59Z
 
@@ -149,12 +149,23 @@ bool readDate(std::string_view text, long long& seconds) {
     return true;
 }
 
+// A run's identity as the journal names it: digits, letters and dashes.
+bool readRun(std::string_view text, std::string& run) {
+    if (text.empty() || text.size() > 64) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-')) return false;
+    run = std::string(text);
+    return true;
+}
+
 bool readEntry(std::string_view line, HallEntry& entry, std::string& why) {
     std::string_view fields[kFields];
     int count = 0;
     std::size_t start = 0;
-    // The name is the last field and the only one that may hold a tab
-    // (escaped), so the line splits at the first nine separators.
+    // The name is the last field and holds no raw tab (it is escaped): a
+    // line of ten separators has the run's field before the name.
+    std::string_view runField;
+    bool hasRun = std::count(line.begin(), line.end(), kSeparator) == kFields;
     while (count < kFields - 1) {
         std::size_t tab = line.find(kSeparator, start);
         if (tab == std::string_view::npos) break;
@@ -164,6 +175,11 @@ bool readEntry(std::string_view line, HallEntry& entry, std::string& why) {
     if (count < kFields - 1) {
         why = "too few fields";
         return false;
+    }
+    if (hasRun) {
+        std::size_t tab = line.find(kSeparator, start);
+        runField = line.substr(start, tab - start);
+        start = tab + 1;
     }
     fields[count] = line.substr(start);
 
@@ -195,6 +211,10 @@ bool readEntry(std::string_view line, HallEntry& entry, std::string& why) {
     if (!readDollars(fields[6], entry.finalCash)) return bad(6);
     if (!readNumber<std::uint32_t>(fields[7], 0, 0xFFFFFFFFu, entry.seed)) return bad(7);
     if (!readNumber(fields[8], 1, kMostInt, entry.game)) return bad(8);
+    if (hasRun && !readRun(runField, entry.run)) {
+        why = "bad run '" + visibleText(runField.substr(0, 40)) + "'";
+        return false;
+    }
     if (!unescapedField(fields[9], entry.name, true)) return bad(9);
     return true;
 }
@@ -221,7 +241,7 @@ bool operator==(const HallEntry& a, const HallEntry& b) {
     return a.name == b.name && a.result == b.result && a.daysPlayed == b.daysPlayed &&
            a.daysChosen == b.daysChosen && a.goal == b.goal && a.startCash == b.startCash &&
            a.finalCash == b.finalCash && a.endedAt == b.endedAt && a.seed == b.seed &&
-           a.game == b.game;
+           a.game == b.game && a.run == b.run;
 }
 
 HallEntry entryOf(const GameState& state, GameResult result, long long endedAt) {
@@ -236,6 +256,7 @@ HallEntry entryOf(const GameState& state, GameResult result, long long endedAt) 
     entry.endedAt = std::clamp(endedAt, 0LL, kLastSecond);
     entry.seed = static_cast<std::uint32_t>(state.seed);
     entry.game = state.game;
+    entry.run = state.run;
     return entry;
 }
 
@@ -257,7 +278,16 @@ std::int64_t centsPerDay(const HallEntry& entry) {
     return profit < 0 ? -cents : cents;
 }
 
+bool findEntry(const std::vector<HallEntry>& hall, const HallEntry& entry, std::size_t& place) {
+    if (entry.run.empty()) return false;
+    for (place = 0; place < hall.size(); ++place)
+        if (hall[place].run == entry.run && hall[place].game == entry.game) return true;
+    return false;
+}
+
 std::size_t addEntry(std::vector<HallEntry>& hall, const HallEntry& entry) {
+    std::size_t there = 0;
+    if (findEntry(hall, entry, there)) return there;
     auto place = std::upper_bound(
         hall.begin(), hall.end(), entry,
         [](const HallEntry& e, const HallEntry& other) { return ranksAbove(e, other); });
@@ -279,6 +309,10 @@ std::string hallText(const std::vector<HallEntry>& hall) {
               std::to_string(e.daysChosen), goal, dollars(e.startCash), dollars(e.finalCash),
               std::to_string(e.seed), std::to_string(e.game)}) {
             text += field;
+            text += kSeparator;
+        }
+        if (!e.run.empty()) {
+            text += e.run;
             text += kSeparator;
         }
         text += escapedField(e.name, true);

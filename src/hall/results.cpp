@@ -22,7 +22,8 @@ RunResults run;
 }  // namespace
 
 void recordGameResult(const GameState& state, GameResult result) {
-    HallEntry entry = entryOf(state, result, platform().calendarSeconds());
+    HallEntry entry =
+        entryOf(state, result, state.endedAt > 0 ? state.endedAt : platform().calendarSeconds());
     run.season = seasonReport(state.name, state.startCash, state.season);
     HallPlace place = hallPlace();
     HallRecord record = recordResult(place, entry, entry.endedAt);

@@ -18,7 +18,7 @@ std::string whereItStood(const CutOffPlace& place) {
 
 }  // namespace
 
-bool askToResume(const CutOffPlace& place) {
+ResumeAnswer askToResume(const CutOffPlace& place) {
     const std::string margin(kLeft, ' ');
     clearScreen();
     setForegroundColor(fYELLOW);
@@ -36,7 +36,10 @@ bool askToResume(const CutOffPlace& place) {
          (place.question.empty() ? "." : ", at the question: " + place.question + "."));
     tell("Go on with it (y/n)?");
     std::string answer = readWord();
+    if (answer.empty() && keyboard().eof()) return ResumeAnswer::None;
     discardLine();
     clearScreen();
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "YES" || answer == "Yes";
+    const bool yes =
+        answer == "y" || answer == "Y" || answer == "yes" || answer == "YES" || answer == "Yes";
+    return yes ? ResumeAnswer::Yes : ResumeAnswer::No;
 }

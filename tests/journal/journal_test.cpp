@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,11 +27,11 @@ TEST(JournalText, AnswersAndNotesReadBackAsWritten) {
     std::string text = recordStart("1.2.3", 4294967295LL) + nameLine("Zed\t\\ \x1b") +
                        dayLine(2, 3, 5) + questionLine("How many?") +
                        answerLine({Answer::Line, "12 \\x1b"}) +
-                       answerLine({Answer::Key, "\x1b[A"}) + gameEndLine(1);
+                       answerLine({Answer::Key, "\x1b[A"}) + gameEndLine(1, 1700000000);
     EXPECT_EQ(text,
               "squeezeborough game, version 1\nprogram 1.2.3\nseed 4294967295\n"
               "name Zed\\x09\\\\ \\x1b\nday 2 3 5\nask How many?\nline 12 \\\\x1b\n"
-              "key \\x1b[A\nend 1\n");
+              "key \\x1b[A\nend 1 1700000000\n");
     Record record;
     std::string why;
     ASSERT_TRUE(readRecord(text, record, why)) << why;
@@ -42,6 +43,9 @@ TEST(JournalText, AnswersAndNotesReadBackAsWritten) {
     EXPECT_EQ(record.days, 5);
     EXPECT_EQ(record.question, "How many?");
     EXPECT_EQ(record.gamesEnded, 1);
+    EXPECT_EQ(record.endedAt, std::vector<long long>{1700000000});
+    EXPECT_TRUE(record.named);
+    EXPECT_EQ(record.afterLastAnswer, "end 1 1700000000\n");
     ASSERT_EQ(record.answers.size(), 2u);
     EXPECT_EQ(record.answers[0].kind, Answer::Line);
     EXPECT_EQ(record.answers[0].text, "12 \\x1b");
@@ -80,6 +84,12 @@ TEST(JournalText, AnythingElseIsRefusedWithItsLine) {
         EXPECT_FALSE(readRecord(c.text, record, why)) << c.text;
         EXPECT_EQ(why, c.why) << c.text;
     }
+}
+
+// A hall of fame's text without the runs its results came from: a run
+// resumed and the same run unbroken are two journals.
+std::string withoutRuns(const std::string& hall) {
+    return std::regex_replace(hall, std::regex("\t[0-9]{12}-[0-9]+\t"), "\t");
 }
 
 // The journals in the state folder.
@@ -192,7 +202,7 @@ TEST_F(Journal, AGameCutOffOnItsThirdDayResumesToTheSameScreenAndEnd) {
         ASSERT_EQ(games.size(), 1u);
         ASSERT_EQ(play(after, hall, s, &games[0]), 0);
         EXPECT_EQ(s->screen().dump(), wholeEnd);
-        EXPECT_EQ(readWhole(folder.in(hall)), wholeHall);
+        EXPECT_EQ(withoutRuns(readWhole(folder.in(hall))), withoutRuns(wholeHall));
         EXPECT_EQ(journals(state), std::vector<std::string>{});
     }
 }
@@ -246,7 +256,8 @@ TEST_F(Journal, AGameEndedBeforeTheCutIsNotRecordedTwice) {
     EXPECT_EQ(games[0].record.game, 2);
     EXPECT_EQ(games[0].record.gamesEnded, 1);
     ASSERT_EQ(play("6\n3\n30\nkn\nk", "cut.txt", s, &games[0]), 0);
-    EXPECT_EQ(readWhole(folder.in("cut.txt")), readWhole(folder.in("whole.txt")));
+    EXPECT_EQ(withoutRuns(readWhole(folder.in("cut.txt"))),
+              withoutRuns(readWhole(folder.in("whole.txt"))));
 }
 
 // Another version's journal, or a damaged one, is kept aside and told;
@@ -274,7 +285,7 @@ TEST_F(Journal, GamesThatCannotBeResumedAreKeptAsideAndTold) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("(line 3: no value)"), std::string::npos) << told[0];
 
-    writeWhole(state.in("game-2.journal"), recordStart("test", 7));
+    writeWhole(state.in("game-2.journal"), recordStart("test", 7) + nameLine("Zed"));
     told.clear();
     std::vector<CutOffGame> games = findCutOffGames("test", told);
     ASSERT_EQ(games.size(), 1u);
@@ -297,7 +308,7 @@ TEST_F(Journal, ARecordingPlaysBackToItsRecordedEnd) {
     ASSERT_TRUE(read.ok) << read.why;
     ASSERT_EQ(read.hall.size(), 1u);
     const HallEntry entry = read.hall[0];
-    const std::string file = findRecording(entry.seed, entry.game, entry.endedAt);
+    const std::string file = findRecording(entry.seed, entry.game, entry.endedAt, entry.run);
     ASSERT_NE(file, "");
     Record record;
     std::string why;
@@ -346,6 +357,8 @@ TEST_F(Journal, ARecordingPlaysBackToItsRecordedEnd) {
 TEST_F(Journal, AGameStillRunningElsewhereIsLeftAlone) {
     session = std::make_unique<Session>("", clock);
     startJournal("test", 7);  // as another process's game would hold it
+    journalName("Tester");
+    journalQuestion("how many days to play");
     ASSERT_EQ(journals(state).size(), 1u);
     std::vector<std::string> told;
     EXPECT_EQ(findCutOffGames("test", told).size(), 0u);
