@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,13 +72,21 @@ std::string wholeFile(const std::string& path) {
 }
 
 // The newest hall of fame entry for Tester, without its date (the clock
-// runs on under faketime).
+// runs on under faketime) and the run it came from (a journal of its own
+// each time).
 std::string lastEntry() {
     std::istringstream lines(wholeFile(scratchHallOfFame()));
     std::string last;
     for (std::string line; std::getline(lines, line);)
         if (line.find("\tTester") != std::string::npos) last = line.substr(line.find('\t'));
-    return last;
+    return std::regex_replace(last, std::regex("\t[0-9]{12}-[0-9]+\t"), "\t");
+}
+
+// The hall of fame's results, one a line.
+std::size_t entriesInHall() {
+    const std::string hall = wholeFile(scratchHallOfFame());
+    return hall.empty() ? 0
+                        : static_cast<std::size_t>(std::count(hall.begin(), hall.end(), '\n')) - 1;
 }
 
 class Resume : public ::testing::Test {
@@ -177,6 +187,7 @@ TEST_F(Resume, CutOffOnDayThreeResumesAtTheSameQuestionAndEndsTheSame) {
     for (int trial = 0; trial < kTrials; ++trial) {
         const int sig = kSignals[trial % 3];
         SCOPED_TRACE("trial " + std::to_string(trial) + ", signal " + std::to_string(sig));
+        const std::size_t entriesBefore = entriesInHall();
         start();
         // Days 1 and 2, then a random number of day 3's answers; the next
         // one typed in part, whole or not at all, and the signal after a
@@ -222,6 +233,7 @@ TEST_F(Resume, CutOffOnDayThreeResumesAtTheSameQuestionAndEndsTheSame) {
             g(), [&] { return screenContains(g(), "Press any key"); }, kStep));
         EXPECT_EQ(atQuestion(steps.size() - 1), finalScreen);
         EXPECT_EQ(lastEntry(), entry);
+        EXPECT_EQ(entriesInHall(), entriesBefore + 1);  // recorded once
         typeKeys(g(), " ");
         ASSERT_TRUE(waitForEnd(g(), kStep) >= 0);
         EXPECT_EQ(journalsIn(stateFolder()), std::vector<std::string>{});

@@ -369,6 +369,137 @@ TEST_F(Journal, AGameStillRunningElsewhereIsLeftAlone) {
     EXPECT_EQ(findCutOffGames("test", told).size(), 1u);
 }
 
+// The answers of a fixed game of three days, one to an element, and the
+// question each of them answers, as the driver asks them.
+struct FixedGame {
+    std::vector<std::string> answers;
+    std::vector<std::string> questions;
+    std::string keys(std::size_t from = 0) const {
+        std::string all;
+        for (std::size_t i = from; i < answers.size(); ++i) all += answers[i];
+        return all + "k";  // the key at the end of the run
+    }
+};
+FixedGame fixedGame() {
+    FixedGame game;
+    auto ask = [&](const std::string& answer, const std::string& question) {
+        game.answers.push_back(answer);
+        game.questions.push_back(question);
+    };
+    ask("Tester\n", "your name");
+    ask("3\n", "how many days to play");
+    ask("50\n", "the cash to aim for");
+    for (int day = 1; day <= 3; ++day) {
+        ask("1\n", "how many bags of sugar to buy");
+        ask("6\n", "how many lemons to buy");
+        ask("3\n", "how many liters of water to buy");
+        ask("30\n", "the price of a glass");
+        ask("k", "the day's sales, a key to go on");
+    }
+    ask("n\n", "whether to play again");
+    return game;
+}
+
+// The recordings in the state folder.
+std::vector<std::string> recordings(const ScratchFolder& folder) {
+    std::vector<std::string> found;
+    for (const std::string& name : folder.names())
+        if (name.size() > 10 && name.compare(name.size() - 10, 10, ".recording") == 0)
+            found.push_back(name);
+    return found;
+}
+
+// The fixed game killed at each step of its file work (every open, read,
+// write, flush, lock, rename and removal of the journal, the recording and
+// the hall of fame; nothing reaches the disk from that step on), then
+// started again: each cut leaves either the game to resume, offered at the
+// question it comes back to, or its result in the hall once with a whole
+// recording; resumed, it ends as the unbroken game with its result in the
+// hall exactly once and its recording beside it, and no journal left.
+TEST_F(Journal, KilledAtEveryStepOfItsFilesTheResultIsKeptExactlyOnce) {
+    seed = 7;
+    const FixedGame game = fixedGame();
+    Session* s = nullptr;
+    cutAtFileStep(0);
+    ASSERT_EQ(play(game.keys(), "whole.txt", s), 0);
+    const long steps = fileStepsTaken();
+    ASSERT_EQ(s->platform.text.find("too poor"), std::string::npos) << "a bankruptcy";
+    HallRead whole = readHall(hallPlace());
+    ASSERT_TRUE(whole.ok && whole.hall.size() == 1u) << whole.why;
+    // The steps of a start cut off once its name is given: a cut up to
+    // there may leave nothing, there being nothing to go on with.
+    cutAtFileStep(0);
+    ASSERT_EQ(play(game.keys().substr(0, 9), "named.txt", s), 0);  // "Tester\n3\n"
+    const long stepsToName = fileStepsTaken();
+    ASSERT_GT(steps, stepsToName);
+    const std::size_t answersToEnd = game.answers.size() - 1;  // all but "play again"
+
+    // Whether the state holds the game's one result with its whole recording.
+    auto resultKept = [&](const std::string& hallName, const ScratchFolder& folder) {
+        HallRead read = readHall(hallPlace());
+        EXPECT_TRUE(read.ok) << read.why;
+        if (!read.ok || read.hall.empty()) return false;
+        EXPECT_EQ(read.hall.size(), 1u) << hallName;
+        HallEntry entry = read.hall[0];
+        EXPECT_EQ(entry.finalCash, whole.hall[0].finalCash);
+        EXPECT_EQ(entry.daysPlayed, 3);
+        EXPECT_NE(entry.run, "");
+        EXPECT_EQ(recordings(folder).size(), 1u) << hallName;
+        Record record;
+        std::string why;
+        EXPECT_TRUE(readRecording(findRecording(entry.seed, entry.game, entry.endedAt, entry.run),
+                                  record, why))
+            << why;
+        EXPECT_EQ(record.answers.size(), answersToEnd);
+        EXPECT_EQ(record.gamesEnded, 1);
+        return true;
+    };
+
+    for (long cut = 1; cut <= steps; ++cut) {
+        SCOPED_TRACE("killed at file step " + std::to_string(cut) + " of " + std::to_string(steps));
+        ScratchFolder own;
+        ScopedVariable ownState{kStateVariable, own.path()};
+        const std::string hall = "hall" + std::to_string(cut) + ".txt";
+        cutAtFileStep(cut);
+        play(game.keys(), hall, s);
+        cutAtFileStep(0);
+
+        // Nothing torn: each recording there is whole.
+        for (const std::string& name : recordings(own)) {
+            Record record;
+            std::string why;
+            EXPECT_TRUE(readRecording(own.in(name), record, why)) << why;
+            EXPECT_EQ(record.answers.size(), answersToEnd) << name;
+        }
+        // A result in the hall has its recording, whatever comes next.
+        const bool recorded = resultKept(hall, own);
+        std::vector<std::string> told;
+        std::vector<CutOffGame> games = findCutOffGames("test", told);
+        EXPECT_EQ(told, std::vector<std::string>{});
+        if (games.empty()) {
+            if (!recorded) {
+                EXPECT_LE(cut, stepsToName) << "the game was lost";
+                EXPECT_EQ(recordings(own), std::vector<std::string>{});
+            }
+            EXPECT_EQ(journals(own), std::vector<std::string>{});
+            continue;
+        }
+        ASSERT_EQ(games.size(), 1u);
+        const std::size_t kept = games[0].record.answers.size();
+        ASSERT_LT(kept, game.answers.size());
+        EXPECT_EQ(games[0].record.question, game.questions[kept]) << "after " << kept;
+        EXPECT_EQ(games[0].record.name, "Tester");
+
+        forgetRunResults();
+        ASSERT_EQ(play(game.keys(kept), hall, s, &games[0]), 0);
+        EXPECT_EQ(s->platform.unread(), "");
+        EXPECT_TRUE(resultKept(hall, own)) << "no result after the resumed game";
+        EXPECT_EQ(journals(own), std::vector<std::string>{});
+        // The resumed game shows the hall of fame as the unbroken one does.
+        EXPECT_EQ(runReport(true).out.empty(), false);
+    }
+}
+
 // A disk that fails under the journal never stops the game: it plays to
 // its end and is recorded, and the player is told why it was not kept.
 TEST_F(Journal, AJournalThatCannotBeWrittenNeverStopsAGame) {
