@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <regex>
-#include <regex>
 #include <string>
 #include <vector>
 
