@@ -503,8 +503,13 @@ int openPlain(const std::string& path, int flags, std::string& why, const char* 
                  : ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (missing) *missing = errno == ENOENT;
-        why = errno == ELOOP ? path + " is a symbolic link, not a plain file"
-                             : std::string(doing) + " " + path + ": " + lastError();
+        // Opened for writing, a FIFO with no reader and a folder refuse at once.
+        if (errno == ELOOP)
+            why = path + " is a symbolic link, not a plain file";
+        else if (errno == ENXIO || errno == EISDIR)
+            why = path + " is not a plain file";
+        else
+            why = std::string(doing) + " " + path + ": " + lastError();
         return -1;
     }
     struct stat about {};
