@@ -19,7 +19,7 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libncurses-dev)
 # lintian: the package test; clang and its runtimes: the fuzz target;
 # valgrind: the instruction count of the benchmark (and its header).
 TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev faketime groff-base dpkg-dev file lintian
-               clang libclang-rt-dev valgrind)
+               clang libclang-rt-dev valgrind strace)
 # The benchmark alone: espeak-ng speaks the told game and the plain one.
 BENCH_PACKAGES=(espeak-ng)
 # The Windows build and its tests: the cross-compiler and Wine to run the

@@ -455,7 +455,9 @@ pid_t findGame(PtyGame& g) {
                     break;
                 }
             }
-            return g.game > 0;
+            // A job that has ended has no game to find any more.
+            const char job = processState(g.job);
+            return g.game > 0 || job == 0 || job == 'Z';
         },
         10);
     return g.game;
