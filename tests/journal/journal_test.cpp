@@ -440,6 +440,7 @@ FixedGame fixedGame() {
     return game;
 }
 
+#ifndef _WIN32  // every step of the file layer can be cut on POSIX
 // The recordings in the state folder.
 std::vector<std::string> recordings(const ScratchFolder& folder) {
     std::vector<std::string> found;
@@ -449,7 +450,6 @@ std::vector<std::string> recordings(const ScratchFolder& folder) {
     return found;
 }
 
-#ifndef _WIN32  // every step of the file layer can be cut on POSIX
 // The fixed game killed at each step of its file work (every open, read,
 // write, flush, lock, rename and removal of the journal, the recording and
 // the hall of fame; nothing reaches the disk from that step on), then
