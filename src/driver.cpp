@@ -106,6 +106,8 @@ int runProgram(const RunOptions& options) {
         resumeJournal(*options.resume);
     } else if (options.journal) {
         startJournal(options.program, state.seed);
+    } else {
+        closeJournal();  // nothing of an earlier run's journal is this run's
     }
     if (!options.watch && (options.resume || options.journal)) state.run = journalRun();
     seedRandom(static_cast<std::uint32_t>(state.seed));

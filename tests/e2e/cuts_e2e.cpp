@@ -103,8 +103,9 @@ class Cuts : public ::testing::TestWithParam<Cut> {
         if (game) closeGame(*game);
     }
 
-    // A run in the folder of this point, under strace when inject is given.
-    void start(const ScratchFolder& own, const std::string& inject) {
+    // A run in the folder of this point, under strace with its options
+    // when they are given.
+    void start(const ScratchFolder& own, const std::vector<std::string>& strace = {}) {
         if (game) closeGame(*game);
         game = std::make_unique<PtyGame>();
         Launcher& launcher = game->launcher;
@@ -112,12 +113,14 @@ class Cuts : public ::testing::TestWithParam<Cut> {
         launcher.arguments = {"--seed", "7", "--quick"};
         launcher.environment = {std::string(kStateVariable) + "=" + own.in("state"),
                                 std::string(kHallVariable) + "=" + own.in("hall.txt")};
-        if (!inject.empty())
-            launcher.command = {STRACE_PROGRAM, "-f",   "-o",          "/dev/null",
-                                "-e",           inject, SQUEEZE_BINARY};
+        if (!strace.empty()) {
+            launcher.command = {STRACE_PROGRAM, "-f"};
+            launcher.command.insert(launcher.command.end(), strace.begin(), strace.end());
+            launcher.command.push_back(SQUEEZE_BINARY);
+        }
         startGame(*game, "");
         // A game cut at its very first calls may be gone before it is seen.
-        if (inject.empty()) {
+        if (strace.empty()) {
             ASSERT_GT(findGame(*game), 0);
         } else {
             findGame(*game);
@@ -162,15 +165,7 @@ class Cuts : public ::testing::TestWithParam<Cut> {
     int callsInAGame(const char* call) {
         ScratchFolder own;
         const std::string log = own.in("calls.log");
-        game = std::make_unique<PtyGame>();
-        Launcher& launcher = game->launcher;
-        launcher.realClock = true;
-        launcher.arguments = {"--seed", "7", "--quick"};
-        launcher.environment = {std::string(kStateVariable) + "=" + own.in("state"),
-                                std::string(kHallVariable) + "=" + own.in("hall.txt")};
-        launcher.command = {STRACE_PROGRAM, "-f", "-o", log, "-e", std::string("trace=") + call,
-                            SQUEEZE_BINARY};
-        startGame(*game, "");
+        start(own, {"-o", log, "-e", std::string("trace=") + call});
         EXPECT_GT(findGame(*game), 0);
         EXPECT_TRUE(playFrom(0)) << screenDump(*game);
         closeGame(*game);
@@ -191,8 +186,9 @@ class Cuts : public ::testing::TestWithParam<Cut> {
         SCOPED_TRACE(std::string("cut at ") + cut.call + " " + std::to_string(point));
         ScratchFolder own;
         const std::string state = own.in("state");
-        start(own, std::string("inject=") + cut.call + ":signal=" + cut.signalName +
-                       ":when=" + std::to_string(point));
+        start(own, {"-o", "/dev/null", "-e",
+                    std::string("inject=") + cut.call + ":signal=" + cut.signalName +
+                        ":when=" + std::to_string(point)});
         const bool ended = playFrom(0);
         closeGame(*game);
         game.reset();
@@ -215,7 +211,7 @@ class Cuts : public ::testing::TestWithParam<Cut> {
         };
         const bool recorded = resultKept();
 
-        start(own, "");
+        start(own);
         PtyGame& g = *game;
         ASSERT_TRUE(waitUntil(
             g,
