@@ -543,6 +543,37 @@ TEST_F(Journal, KilledAtEveryStepOfItsFilesTheResultIsKeptExactlyOnce) {
 
 #endif
 
+// Cut among the first screens of day 2 (its weather and event, before its
+// first question is noted): the game comes back to day 1's sales key, the
+// question named, and the key shows day 2's weather again before the shop.
+TEST_F(Journal, AGameCutAmongADaysFirstScreensShowsThemAgain) {
+    told = true;
+    seed = 7;
+    const FixedGame game = fixedGame();
+    std::string dayOne;
+    for (std::size_t i = 0; i < 8; ++i) dayOne += game.answers[i];  // up to day 1's key
+    Session* s = nullptr;
+    cutAtFileStep(0);
+    ASSERT_EQ(play(dayOne, "first.txt", s), 0);
+    const long steps = fileStepsTaken();  // the last two: day 2's first question written
+    ASSERT_NE(s->platform.output.find("Day 2 of 3."), std::string::npos);
+    std::remove(state.in(journals(state)[0]).c_str());
+
+    cutAtFileStep(steps - 1);
+    ASSERT_EQ(play(dayOne, "cut.txt", s), 0);
+    cutAtFileStep(0);
+    std::vector<std::string> told;
+    std::vector<CutOffGame> games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].record.day, 1);
+    EXPECT_EQ(games[0].record.question, "the day's sales, a key to go on");
+    ASSERT_EQ(play(game.answers[7], "cut.txt", s, &games[0]), 0);
+    const std::string heard = s->platform.output;
+    const std::size_t weather = heard.find("Day 2 of 3.");
+    ASSERT_NE(weather, std::string::npos) << heard;
+    EXPECT_NE(heard.find("How many 1 kg bags of sugar?", weather), std::string::npos) << heard;
+}
+
 // A resumed game's later answers are journaled in turn (a second cut
 // brings it back to where the second one came), and its journal and its
 // recording are the very text of the game played unbroken: no note twice.
