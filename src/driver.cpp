@@ -30,7 +30,7 @@ DayEndHandler toldOfDay = nullptr;
 void gameEnded(const GameState& state, GameResult result) {
     GameState ended = state;
     ended.endedAt = journalGameEnded(state.game, platform().calendarSeconds());
-    if (toldOfEnd) toldOfEnd(ended, result);
+    if (toldOfEnd && ended.endedAt != 0) toldOfEnd(ended, result);
     if (result == GameResult::Bankrupt) finishJournal();
 }
 

@@ -35,6 +35,7 @@ struct Journal {
     int gamesNoted = 0;                // the games whose end the journal holds
     std::vector<long long> endedAt;    // and when they ended, by game from 1
     bool named = false;                // the player's name was taken
+    bool cutOff = false;               // the terminal went: the game stops here
     std::string trouble;               // why the journal was given up
     std::vector<std::string> notKept;  // why a recording could not be kept
 };
@@ -92,6 +93,7 @@ void onKeyboard(KeyboardEvent event, std::string_view text) {
     // before it ends. One that never took a name has nothing to resume.
     if (event == KeyboardEvent::Ended) {
         if (!journal.named && journal.file->isOpen()) removeFile(journal.path);
+        journal.cutOff = journal.file->isOpen();
         journal.file->close();
         return;
     }
@@ -324,6 +326,9 @@ void journalDay(int game, int day, int days) {
 }
 
 long long journalGameEnded(int game, long long now) {
+    // Ended with no terminal to show it: the game is to be resumed, and
+    // its end comes then.
+    if (journal.cutOff) return 0;
     const auto index = static_cast<std::size_t>(game > 0 ? game - 1 : 0);
     long long endedAt = now;
     if (game <= journal.gamesNoted) {

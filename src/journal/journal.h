@@ -66,7 +66,9 @@ void journalDay(int game, int day, int days);
 void journalQuestion(const std::string& question);
 // Notes the end of game `game` (now is the time), then keeps its
 // recording whole; returns when it ended. A resumed game passing an end
-// its journal holds gets that end's time again and changes nothing.
+// its journal holds gets that end's time again and changes nothing. 0
+// when the terminal went before this end: the game stays cut off, to be
+// resumed, and its result is not told now.
 long long journalGameEnded(int game, long long now);
 // The identity of this run's journal ("001700000000-123456"), which each
 // result carries so that a resumed run's results are recorded once;

@@ -574,6 +574,36 @@ TEST_F(Journal, AGameCutAmongADaysFirstScreensShowsThemAgain) {
     EXPECT_NE(heard.find("How many 1 kg bags of sugar?", weather), std::string::npos) << heard;
 }
 
+// The terminal gone at the last day's key (a window closed under a shell
+// that ignores the hang-up): the game plays on to its end with no one to
+// see it, and stays cut off there, its result not recorded until it is
+// resumed, then once, with its recording.
+TEST_F(Journal, AGameWhoseTerminalWentBeforeItsEndIsRecordedWhenResumed) {
+    seed = 7;
+    const FixedGame game = fixedGame();
+    const std::size_t lastKey = game.answers.size() - 2;
+    std::string keys;
+    for (std::size_t i = 0; i < lastKey; ++i) keys += game.answers[i];
+    Session* s = nullptr;
+    ASSERT_EQ(play(keys, "hall.txt", s), 0);
+    EXPECT_EQ(readHall(hallPlace()).hall.size(), 0u);
+    std::vector<std::string> told;
+    std::vector<CutOffGame> games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].record.question, game.questions[lastKey]);
+    EXPECT_EQ(games[0].record.day, 3);
+    ASSERT_EQ(play(game.keys(lastKey), "hall.txt", s, &games[0]), 0);
+    HallRead read = readHall(hallPlace());
+    ASSERT_EQ(read.hall.size(), 1u);
+    const HallEntry& entry = read.hall[0];
+    Record record;
+    std::string why;
+    EXPECT_TRUE(
+        readRecording(findRecording(entry.seed, entry.game, entry.endedAt, entry.run), record, why))
+        << why;
+    EXPECT_EQ(journals(state), std::vector<std::string>{});
+}
+
 // A resumed game's later answers are journaled in turn (a second cut
 // brings it back to where the second one came), and its journal and its
 // recording are the very text of the game played unbroken: no note twice.
