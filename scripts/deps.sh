@@ -18,9 +18,10 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libncurses-dev)
 # dpkg-dev and file: CPack's dependency computation (dpkg-shlibdeps);
 # lintian: the package test; clang and its runtimes: the fuzz target;
 # valgrind: the instruction count of the benchmark (and its header);
-# tmux, bash-completion, zsh and fish: the completions, tried in each shell.
+# tmux, bash-completion, zsh and fish: the completions, tried in each shell;
+# strace: the end-to-end test that cuts a game at each step of its files.
 TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev faketime groff-base dpkg-dev file lintian
-               clang libclang-rt-dev valgrind tmux bash-completion zsh fish)
+               clang libclang-rt-dev valgrind tmux bash-completion zsh fish strace)
 # The benchmark alone: espeak-ng speaks the told game and the plain one.
 BENCH_PACKAGES=(espeak-ng)
 # The Windows build and its tests: the cross-compiler and Wine to run the

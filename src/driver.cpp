@@ -22,16 +22,16 @@ namespace {
 
 GameEndHandler toldOfEnd = nullptr;
 DayEndHandler toldOfDay = nullptr;
-int gamesEndedBefore = 0;  // of a resumed run: their ends were told before it was cut off
-bool journaled = false;    // the run keeps a journal, so a game cut off is kept
-bool watching = false;     // a recording watched (--replay) loses nothing when it stops
+bool journaled = false;  // the run keeps a journal, so a game cut off is kept
+bool watching = false;   // a recording watched (--replay) loses nothing when it stops
+bool named = false;      // the player's name is taken: before it there is no game to keep
 
 // Told, what a way out now (Ctrl-D, Ctrl-C) does to the game: it is kept
 // while its journal is written as it goes.
 void updateFarewell() {
     if (watching) {
         setFarewell("");
-    } else if (!journaled) {
+    } else if (!journaled || !named) {
         setFarewell("The game stops here, and is not kept.");
     } else if (journalTrouble().empty()) {
         setFarewell("The game stops here, and is kept: start the game again to go on with it.");
@@ -40,12 +40,15 @@ void updateFarewell() {
     }
 }
 
-// Each game's end is told once, however often a resumed run passes it,
-// and noted in the journal. A bankruptcy ends the run: its journal goes.
+// A game's end is noted in the journal and its recording kept before its
+// result is told: a cut at any step leaves the game to resume, or its
+// result with its recording. A resumed run passing an end it had noted
+// tells the same result again (the same run, game and time), which the
+// hall of fame holds once. A bankruptcy ends the run: its journal goes.
 void gameEnded(const GameState& state, GameResult result) {
-    if (state.game <= gamesEndedBefore) return;
-    if (toldOfEnd) toldOfEnd(state, result);
-    journalGameEnded(state.game, platform().calendarSeconds());
+    GameState ended = state;
+    ended.endedAt = journalGameEnded(state.game, platform().calendarSeconds());
+    if (toldOfEnd && ended.endedAt != 0) toldOfEnd(ended, result);
     if (result == GameResult::Bankrupt) {
         finishJournal();
         setFarewell("");  // the game is over and recorded: nothing more to lose
@@ -108,7 +111,6 @@ int runProgram(const RunOptions& options) {
     setBriefTelling(options.brief);
     toldOfEnd = options.gameEnded;
     toldOfDay = options.dayEnded;
-    gamesEndedBefore = options.resume ? options.resume->record.gamesEnded : 0;
     setGameEndHandler(gameEnded);
     GameState state;
     state.seed = options.haveSeed ? options.seed : platform().calendarSeconds();
@@ -129,15 +131,21 @@ int runProgram(const RunOptions& options) {
         resumeJournal(*options.resume);
     } else if (options.journal) {
         startJournal(options.program, state.seed);
+    } else {
+        closeJournal();  // nothing of an earlier run's journal is this run's
     }
+    if (!options.watch && (options.resume || options.journal)) state.run = journalRun();
     seedRandom(static_cast<std::uint32_t>(state.seed));
     journaled = options.journal || options.resume;
     watching = options.watch != nullptr;
+    named = false;
     updateFarewell();
     showOpeningScreens();
     journalQuestion("your name");
     askName(state);
     journalName(state.name);
+    named = true;
+    updateFarewell();
     do {
         resetGame(state);
         if (options.fixedDays > 0 && state.game == 1) {

@@ -24,8 +24,9 @@ struct RunOptions {
     bool journal = false;
     std::string program;
     // Resume a cut-off run: its answers are played in silently from its
-    // seed (which replaces seed), and the games it had ended are not told
-    // again. Its journal is the one kept.
+    // seed (which replaces seed); the games it had ended are told again
+    // as they were (the hall of fame holds each once). Its journal is the
+    // one kept.
     const CutOffGame* resume = nullptr;
     // Watch a recording (--replay): its answers play by themselves, with
     // the waits, from its seed; any key stops it. No result is told.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "console/console.h"
 #include "console/shell_text.h"
 #include "console/startup.h"
 #include "daily.h"
@@ -46,19 +47,30 @@ void tellResults() {
 }
 
 // A game cut off on a terminal is offered before the opening, the newest
-// first; one the player declines is kept as a recording. With none, the
-// start is as it always was.
+// first; one the player declines is kept as a recording, and those not
+// reached are let go for another start. With none, the start is as it
+// always was. The terminal gone before an answer leaves them all as they
+// were, and ends the run.
 const CutOffGame* offerCutOffGames(std::vector<CutOffGame>& games) {
-    for (const CutOffGame& game : games) {
+    CutOffGame* chosen = nullptr;
+    for (CutOffGame& game : games) {
+        if (chosen) {
+            letGo(game);
+            continue;
+        }
         CutOffPlace place;
         place.name = game.record.name;
         place.day = game.record.day;
         place.days = game.record.days;
         place.question = game.record.question;
-        if (askToResume(place)) return &game;
-        keepAsRecording(game, toldOfGames);
+        ResumeAnswer answer = askToResume(place);
+        if (answer == ResumeAnswer::None) endProgram(0);
+        if (answer == ResumeAnswer::Yes)
+            chosen = &game;
+        else
+            keepAsRecording(game, toldOfGames);
     }
-    return nullptr;
+    return chosen;
 }
 
 // --hall-of-fame: the best results as the file holds them, read only.
@@ -83,7 +95,7 @@ void recordAndKeep(const GameState& state, GameResult result) {
     if (!read.ok) return;  // nothing is let go while the hall cannot be read
     std::vector<std::string> keep;
     for (const HallEntry& entry : read.hall) {
-        std::string file = findRecording(entry.seed, entry.game, entry.endedAt);
+        std::string file = findRecording(entry.seed, entry.game, entry.endedAt, entry.run);
         if (!file.empty()) keep.push_back(file);
     }
     keepRecordings(keep);
@@ -109,7 +121,7 @@ bool findWatched(const std::string& which, Record& record, std::string& why) {
             return false;
         }
         const HallEntry& entry = read.hall[rank - 1];
-        file = findRecording(entry.seed, entry.game, entry.endedAt);
+        file = findRecording(entry.seed, entry.game, entry.endedAt, entry.run);
         if (file.empty()) {
             why = "the game at rank " + which + " of the hall of fame was not recorded";
             return false;

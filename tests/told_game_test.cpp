@@ -587,22 +587,38 @@ TEST(ToldGame, QuestionMarkAtTheVerdictIsKeptFromTheJournal) {
     expectInOrder(linesOf(s.out()), {"?", kVerdict[1], "y", "A new game."});
 }
 
-TEST(ToldGame, TheResumeQuestionIsSaidAgainAndNoIsToldAsKept) {
-    ToldSession s("?\nn\n");
-    CutOffPlace place;
-    place.name = "Ann";
-    place.day = 2;
-    place.days = 3;
-    place.question = "the price of a glass";
-    bool resumed = true;
-    EXPECT_EQ(s.session.run([&] { resumed = askToResume(place); }), -1);
-    EXPECT_FALSE(resumed);
+// '?' says the resume question again; "n" and the end of input (a closed
+// window) each say what became of the cut-off game.
+TEST(ToldGame, TheResumeQuestionIsSaidAgainAndEachAnswerToldAsKept) {
     const std::string where =
         "Ann's game was cut off on day 2 of 3, at the question: the price of a glass.";
-    EXPECT_EQ(
-        linesOf(s.out()),
-        (std::vector<std::string>{where, "Go on with it (y/n)?", "?", where, "Go on with it (y/n)?",
-                                  "n", "Not taken up: that game is kept as a recording."}));
+    struct Case {
+        std::string typed;
+        ResumeAnswer answer;
+        std::vector<std::string> told;  // after the question, '?' and the question again
+    };
+    const Case cases[] = {
+        {"?\nn\n", ResumeAnswer::No, {"n", "Not taken up: that game is kept as a recording."}},
+        {"?\n",
+         ResumeAnswer::None,
+         {"Not answered: that game is kept, and offered again at the next start."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ToldSession s(c.typed);
+        CutOffPlace place;
+        place.name = "Ann";
+        place.day = 2;
+        place.days = 3;
+        place.question = "the price of a glass";
+        ResumeAnswer answer = ResumeAnswer::Yes;
+        EXPECT_EQ(s.session.run([&] { answer = askToResume(place); }), -1);
+        EXPECT_EQ(answer, c.answer);
+        std::vector<std::string> expected = {where, "Go on with it (y/n)?", "?", where,
+                                             "Go on with it (y/n)?"};
+        expected.insert(expected.end(), c.told.begin(), c.told.end());
+        EXPECT_EQ(linesOf(s.out()), expected);
+    }
 }
 
 TEST(ToldGame, AQuestionWithNothingAffordableSaysSoInWords) {

@@ -521,3 +521,7 @@ void takeKeyPress() {
 void watchKeyboard(KeyboardWatcher w) {
     watcher = w;
 }
+
+KeyboardWatcher keyboardWatcher() {
+    return watcher;
+}

@@ -92,3 +92,5 @@ enum class KeyboardEvent { Line, Key, Ended };
 using KeyboardWatcher = void (*)(KeyboardEvent event, std::string_view text);
 // null stops the watching. A fresh keyboard keeps its watcher.
 void watchKeyboard(KeyboardWatcher watcher);
+// The watcher now (null when none).
+KeyboardWatcher keyboardWatcher();

@@ -22,9 +22,14 @@ namespace {
 
 FileStep failingStep = FileStep::None;
 std::string flushedFolder;
+long stepsTaken = 0;
+long cutAt = 0;  // 0: no cut
 
-// Whether a test asked this step to fail; it fails once.
+// Whether a test asked this step to fail: once, or from a cut on, every
+// step, as for a game killed as it came to it.
 bool failsNow(FileStep step) {
+    ++stepsTaken;
+    if (cutAt > 0 && stepsTaken >= cutAt) return true;
     if (failingStep != step) return false;
     failingStep = FileStep::None;
     return true;
@@ -38,6 +43,15 @@ std::string newName(const std::string& path) {
 
 void failNextFileStep(FileStep step) {
     failingStep = step;
+}
+
+void cutAtFileStep(long step) {
+    stepsTaken = 0;
+    cutAt = step;
+}
+
+long fileStepsTaken() {
+    return stepsTaken;
 }
 
 const std::string& lastFlushedFolder() {
@@ -484,11 +498,18 @@ std::string whatIsThere(const std::string& path) {
 // other name; blocking is back on for what follows. -1 with why else.
 int openPlain(const std::string& path, int flags, std::string& why, const char* doing,
               bool* missing = nullptr) {
-    int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    int fd = failsNow(FileStep::Open)
+                 ? (errno = EIO, -1)
+                 : ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (missing) *missing = errno == ENOENT;
-        why = errno == ELOOP ? path + " is a symbolic link, not a plain file"
-                             : std::string(doing) + " " + path + ": " + lastError();
+        // Opened for writing, a FIFO with no reader and a folder refuse at once.
+        if (errno == ELOOP)
+            why = path + " is a symbolic link, not a plain file";
+        else if (errno == ENXIO || errno == EISDIR)
+            why = path + " is not a plain file";
+        else
+            why = std::string(doing) + " " + path + ": " + lastError();
         return -1;
     }
     struct stat about {};
@@ -542,8 +563,33 @@ bool renameFile(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// A name taken away, by the game itself (what it made and gives up).
+bool removeName(const std::string& path) {
+    if (failsNow(FileStep::Remove)) {
+        errno = EIO;
+        return false;
+    }
+    return ::unlink(path.c_str()) == 0;
+}
+
+// An exclusive lock on an open file; waited for, or only when free at once.
+bool lockFile(int fd, bool wait) {
+    if (failsNow(FileStep::Lock)) {
+        errno = EIO;
+        return false;
+    }
+    if (!wait) return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // A signal that wakes the wait (a resize) does not end it.
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 // The rename itself reaches the disk once its folder is flushed.
 void flushFolder(const std::string& folder) {
+    if (failsNow(FileStep::FlushFolder)) return;
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     if (::fsync(fd) == 0) flushedFolder = folder;
@@ -556,8 +602,10 @@ void flushFolder(const std::string& folder) {
 // is removed first.
 int createNew(const std::string& path, int flags, mode_t mode, bool clearStale, std::string& why) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = ::open(path.c_str(),
-                        flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        int fd = failsNow(FileStep::Open)
+                     ? (errno = EIO, -1)
+                     : ::open(path.c_str(),
+                              flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
         if (fd >= 0) {
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             return fd;
@@ -566,7 +614,7 @@ int createNew(const std::string& path, int flags, mode_t mode, bool clearStale, 
         struct stat about {};
         bool stale = ::lstat(path.c_str(), &about) == 0 && S_ISREG(about.st_mode) &&
                      about.st_uid == ::geteuid() && about.st_nlink == 1;
-        if (attempt > 0 || !clearStale || !stale || ::unlink(path.c_str()) != 0) {
+        if (attempt > 0 || !clearStale || !stale || !removeName(path)) {
             why = "cannot write " + path + ": " + whatIsThere(path) + " has that name";
             return -1;
         }
@@ -588,7 +636,9 @@ bool makeFolders(const std::string& folder, std::string& why) {
     for (std::size_t at = folder.find(kPathSlash, 1);; at = folder.find(kPathSlash, at + 1)) {
         std::string part = at == std::string::npos ? folder : folder.substr(0, at);
         // Private to the player, as the XDG base directory rules ask.
-        if (!part.empty() && !nameTaken(part) && ::mkdir(part.c_str(), 0700) != 0 &&
+        if (!part.empty() && !nameTaken(part) &&
+            (failsNow(FileStep::MakeFolder) ? (errno = EIO, true)
+                                            : ::mkdir(part.c_str(), 0700) != 0) &&
             errno != EEXIST) {
             why = "cannot make the folder " + part + ": " + lastError();
             return false;
@@ -636,7 +686,10 @@ bool FileLock::take(const std::string& path, std::string& why) {
     // What is read under the lock is changed and written back: on a web
     // page, one change to the stored files, held from here to drop.
     beginStoredChange();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    int fd =
+        failsNow(FileStep::Open)
+            ? (errno = EIO, -1)
+            : ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         why = errno == ELOOP ? "cannot lock " + path + ": it is a symbolic link"
                              : "cannot open " + path + ": " + lastError();
@@ -650,13 +703,8 @@ bool FileLock::take(const std::string& path, std::string& why) {
         endStoredChange();
         return false;
     }
-    // Waits for the game that holds it; a signal that wakes the wait (a
-    // resize) does not end it.
-    int result;
-    do {
-        result = ::flock(fd, LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
+    // Waits for the game that holds it.
+    if (!lockFile(fd, true)) {
         why = "cannot lock " + path + ": " + lastError();
         ::close(fd);
         endStoredChange();
@@ -680,7 +728,8 @@ Found readFile(const std::string& path, std::size_t most, std::string& text, std
     text.clear();
     char buffer[8192];
     for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        ssize_t got =
+            failsNow(FileStep::Read) ? (errno = EIO, -1) : ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             why = "cannot read " + path + ": " + lastError();
@@ -713,7 +762,7 @@ bool moveFile(const std::string& from, const std::string& to, std::string& why) 
 
 bool removeFile(const std::string& path) {
     StoredChange change;
-    return ::unlink(path.c_str()) == 0;
+    return removeName(path);
 }
 
 std::vector<std::string> folderNames(const std::string& folder) {
@@ -744,7 +793,7 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
         ok = false;
     }
     if (!ok) {
-        ::unlink(temp.c_str());
+        removeName(temp);
         return false;
     }
     flushFolder(folderOf(path));
@@ -760,10 +809,10 @@ bool AppendFile::create(const std::string& path, std::string& why) {
     StoredChange change;
     int fd = createNew(path, O_WRONLY | O_APPEND, 0600, false, why);
     if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !holdFile(fd, path, 0)) {
+    if (!lockFile(fd, false) || !holdFile(fd, path, 0)) {
         why = "cannot lock " + path + ": " + lastError();
         ::close(fd);
-        ::unlink(path.c_str());
+        removeName(path);
         return false;
     }
     fd_ = fd;
@@ -782,9 +831,19 @@ bool AppendFile::openExisting(const std::string& path, bool& busy, std::string& 
         why = path + " is " + whatIsThere(path) + ", not one of the game's own";
         return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!lockFile(fd, false)) {
         busy = errno == EWOULDBLOCK;
         why = "cannot lock " + path + ": " + lastError();
+        ::close(fd);
+        return false;
+    }
+    // The game that held it may have renamed or removed it before it let
+    // go: the lock is then on a file no longer of that name.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || named.st_ino != about.st_ino ||
+        named.st_dev != about.st_dev) {
+        busy = true;
+        why = path + " was taken by another game";
         ::close(fd);
         return false;
     }

@@ -113,7 +113,25 @@ class AppendFile {
 
 // A step of writing a file that a test can make fail once, as a full or
 // failing disk would (the system's error is EIO).
-enum class FileStep { None, Write, Flush, Close, Rename };
+enum class FileStep {
+    None,
+    Write,
+    Flush,
+    Close,
+    Rename,
+    Open,
+    Lock,
+    Remove,
+    MakeFolder,
+    Read,
+    FlushFolder
+};
 void failNextFileStep(FileStep step);
+// Counts the steps (each open, read, write, flush, close, lock, rename,
+// removal and new folder) from here; from the step-th on every step fails
+// and changes nothing, as if the game had been killed as it came to it.
+// 0: no cut.
+void cutAtFileStep(long step);
+long fileStepsTaken();
 // The folder replaceFile last flushed after its rename.
 const std::string& lastFlushedFolder();

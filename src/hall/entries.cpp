@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view kVersionLine = "squeezeborough hall of fame, version 1";
 constexpr char kSeparator = '\t';
+// And, before the name, the result's marks when it has any: the run it
+// came from, "daily" for the day's game, or both as "daily:RUN".
 constexpr int kFields = 10;
 constexpr std::string_view kDailyMark = "daily";
 // Dates are written with four-digit years.
@@ -111,12 +113,24 @@ bool readDate(std::string_view text, long long& seconds) {
     return true;
 }
 
+// A run's identity as the journal names it: digits, letters and dashes.
+bool readRun(std::string_view text, std::string& run) {
+    if (text.empty() || text.size() > 64) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-')) return false;
+    run = std::string(text);
+    return true;
+}
+
 bool readEntry(std::string_view line, HallEntry& entry, std::string& why) {
     std::string_view fields[kFields];
     int count = 0;
     std::size_t start = 0;
-    // The name is the last field and the only one that may hold a tab
-    // (escaped), so the line splits at the first nine separators.
+    // The name is the last field and holds no raw tab (it is escaped): a
+    // line of ten separators has the marks' field (the run, "daily") before
+    // the name.
+    std::string_view runField;
+    bool hasRun = std::count(line.begin(), line.end(), kSeparator) == kFields;
     while (count < kFields - 1) {
         std::size_t tab = line.find(kSeparator, start);
         if (tab == std::string_view::npos) break;
@@ -127,19 +141,12 @@ bool readEntry(std::string_view line, HallEntry& entry, std::string& why) {
         why = "too few fields";
         return false;
     }
-    fields[count] = line.substr(start);
-    // The name holds no tab of its own: one after it starts the mark.
-    const std::size_t markAt = fields[count].find(kSeparator);
-    std::string_view mark;
-    if (markAt != std::string_view::npos) {
-        mark = fields[count].substr(markAt + 1);
-        fields[count] = fields[count].substr(0, markAt);
-        if (mark != kDailyMark) {
-            why = "bad mark '" + visibleText(mark.substr(0, 40)) + "'";
-            return false;
-        }
-        entry.daily = true;
+    if (hasRun) {
+        std::size_t tab = line.find(kSeparator, start);
+        runField = line.substr(start, tab - start);
+        start = tab + 1;
     }
+    fields[count] = line.substr(start);
 
     const std::string_view names[kFields] = {"date", "result",        "days played", "days chosen",
                                              "goal", "starting cash", "final cash",  "seed",
@@ -169,6 +176,20 @@ bool readEntry(std::string_view line, HallEntry& entry, std::string& why) {
     if (!readDollars(fields[6], entry.finalCash)) return bad(6);
     if (!readNumber<std::uint32_t>(fields[7], 0, 0xFFFFFFFFu, entry.seed)) return bad(7);
     if (!readNumber(fields[8], 1, kMostInt, entry.game)) return bad(8);
+    if (hasRun) {
+        // "daily", "daily:RUN" or RUN: a run's identity begins with a digit.
+        std::string_view marks = runField;
+        const std::size_t mark = kDailyMark.size();
+        if (marks.substr(0, mark) == kDailyMark && (marks.size() == mark || marks[mark] == ':')) {
+            entry.daily = true;
+            marks.remove_prefix(marks.size() == mark ? mark : mark + 1);
+        }
+        const bool dailyAlone = entry.daily && runField.size() == mark;
+        if (!dailyAlone && !readRun(marks, entry.run)) {
+            why = "bad run '" + visibleText(runField.substr(0, 40)) + "'";
+            return false;
+        }
+    }
     if (!unescapedField(fields[9], entry.name, true)) return bad(9);
     return true;
 }
@@ -195,7 +216,7 @@ bool operator==(const HallEntry& a, const HallEntry& b) {
     return a.name == b.name && a.result == b.result && a.daysPlayed == b.daysPlayed &&
            a.daysChosen == b.daysChosen && a.goal == b.goal && a.startCash == b.startCash &&
            a.finalCash == b.finalCash && a.endedAt == b.endedAt && a.seed == b.seed &&
-           a.game == b.game && a.daily == b.daily;
+           a.game == b.game && a.daily == b.daily && a.run == b.run;
 }
 
 HallEntry entryOf(const GameState& state, GameResult result, long long endedAt) {
@@ -210,6 +231,7 @@ HallEntry entryOf(const GameState& state, GameResult result, long long endedAt) 
     entry.endedAt = std::clamp(endedAt, 0LL, kLastSecond);
     entry.seed = static_cast<std::uint32_t>(state.seed);
     entry.game = state.game;
+    entry.run = state.run;
     return entry;
 }
 
@@ -231,7 +253,16 @@ std::int64_t centsPerDay(const HallEntry& entry) {
     return profit < 0 ? -cents : cents;
 }
 
+bool findEntry(const std::vector<HallEntry>& hall, const HallEntry& entry, std::size_t& place) {
+    if (entry.run.empty()) return false;
+    for (place = 0; place < hall.size(); ++place)
+        if (hall[place].run == entry.run && hall[place].game == entry.game) return true;
+    return false;
+}
+
 std::size_t addEntry(std::vector<HallEntry>& hall, const HallEntry& entry) {
+    std::size_t there = 0;
+    if (findEntry(hall, entry, there)) return there;
     auto place = std::upper_bound(
         hall.begin(), hall.end(), entry,
         [](const HallEntry& e, const HallEntry& other) { return ranksAbove(e, other); });
@@ -255,11 +286,13 @@ std::string hallText(const std::vector<HallEntry>& hall) {
             text += field;
             text += kSeparator;
         }
-        text += escapedField(e.name, true);
-        if (e.daily) {
+        if (e.daily || !e.run.empty()) {
+            if (e.daily) text += kDailyMark;
+            if (e.daily && !e.run.empty()) text += ':';
+            text += e.run;
             text += kSeparator;
-            text += kDailyMark;
         }
+        text += escapedField(e.name, true);
         text += '\n';
     }
     return text;

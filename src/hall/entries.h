@@ -25,6 +25,10 @@ struct HallEntry {
     std::uint32_t seed = 0;
     int game = 1;
     bool daily = false;  // the day's game (--daily), played for the record
+    // The run it came from (its journal's identity), with game: the same
+    // result, recorded again by a resumed run, is not added twice. Empty
+    // for a run not kept, and in older files.
+    std::string run;
 };
 
 bool operator==(const HallEntry& a, const HallEntry& b);
@@ -50,11 +54,16 @@ std::string toldMoney(std::int64_t cents);
 
 // Puts entry in its place, below the results it only equals (they came
 // first), and keeps the best kHallSize. Returns its place from 0, or
-// kHallSize when it did not make it.
+// kHallSize when it did not make it. A result of the same run and game
+// that is there already is left as it is, and its place returned.
 std::size_t addEntry(std::vector<HallEntry>& hall, const HallEntry& entry);
 
+// Whether a result of entry's run and game is in the hall; its place from 0.
+bool findEntry(const std::vector<HallEntry>& hall, const HallEntry& entry, std::size_t& place);
+
 // The file: a version line, then one result to a line, best first; a
-// daily result has "daily" after the name.
+// result's marks, when it has any (its run; "daily" for the day's game),
+// are a field before the name.
 std::string hallText(const std::vector<HallEntry>& hall);
 // Reads a file's text into hall, best first. False, with why (naming the
 // line), for anything this game did not write: another version, a field

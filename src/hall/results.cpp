@@ -31,7 +31,8 @@ RunResults run;
 }  // namespace
 
 void recordGameResult(const GameState& state, GameResult result) {
-    HallEntry entry = entryOf(state, result, platform().calendarSeconds());
+    HallEntry entry =
+        entryOf(state, result, state.endedAt > 0 ? state.endedAt : platform().calendarSeconds());
     const DailyGame& daily = dailyGame();
     const bool dayGame = daily.on && state.game == 1;  // a later game of the run is not the day's
     entry.daily = dayGame && !daily.practice;

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::string_view kVersionLine = "squeezeborough statistics, version 1";
+constexpr std::string_view kCountedName = "counted";  // a line of its own for each
 constexpr const char* kFileName = "statistics.txt";
 // A few hundred bytes; a file far larger is not the game's.
 constexpr std::size_t kMostFileBytes = 64 << 10;
@@ -54,6 +55,19 @@ bool setValue(Statistics& stats, const Field& field, std::string_view text) {
         stats.*field.cents = value;
     }
     return true;
+}
+
+// RUN/GAME: a run's identity as the journal names it (digits, letters,
+// dashes) and a game's number.
+bool countedId(std::string_view id) {
+    const std::size_t slash = id.find('/');
+    if (slash == 0 || slash == std::string_view::npos || slash > 64 || slash + 1 == id.size())
+        return false;
+    for (char c : id.substr(0, slash))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-')) return false;
+    for (char c : id.substr(slash + 1))
+        if (c < '0' || c > '9') return false;
+    return id.size() - slash - 1 <= 9;
 }
 
 }  // namespace
@@ -123,6 +137,12 @@ std::string statisticsText(const Statistics& stats) {
         text += std::to_string(valueOf(stats, field));
         text += '\n';
     }
+    for (const std::string& id : stats.counted) {
+        text += kCountedName;
+        text += '\t';
+        text += id;
+        text += '\n';
+    }
     return text;
 }
 
@@ -150,8 +170,16 @@ bool readStatisticsText(std::string_view text, Statistics& stats, std::string& w
         }
         const std::string where = "line " + std::to_string(lineNumber);
         if (next == std::size(kFieldList)) {
-            why = where + " is one too many";
-            return false;
+            // Then the results counted: "counted", a tab, RUN/GAME.
+            const std::size_t tab = line.find('\t');
+            const std::string_view id = tab == std::string_view::npos ? "" : line.substr(tab + 1);
+            if (line.substr(0, tab) != kCountedName || !countedId(id) ||
+                stats.counted.size() == kCountedKept) {
+                why = where + " is one too many";
+                return false;
+            }
+            stats.counted.emplace_back(id);
+            continue;
         }
         const Field& field = kFieldList[next++];
         const std::size_t tab = line.find('\t');
@@ -175,6 +203,13 @@ bool readStatisticsText(std::string_view text, Statistics& stats, std::string& w
 
 std::vector<std::string> countResult(Statistics& stats, const HallEntry& entry) {
     std::vector<std::string> records;
+    if (!entry.run.empty()) {
+        const std::string id = entry.run + "/" + std::to_string(entry.game);
+        for (const std::string& counted : stats.counted)
+            if (counted == id) return records;
+        stats.counted.push_back(id);
+        if (stats.counted.size() > kCountedKept) stats.counted.erase(stats.counted.begin());
+    }
     const std::int64_t perDay = centsPerDay(entry);
     if (stats.played == 0) {
         stats.bestPerDay = perDay;

@@ -28,7 +28,12 @@ struct Statistics {
     long long dailyDay = -1;  // the UTC day (since 1970) of the last daily game, -1: none
     int dailyRun = 0;         // daily games on days in a row, up to dailyDay
     int dailyLongest = 0;
+    // The latest results of kept runs that were counted, as "RUN/GAME",
+    // the newest last: a resumed run that passes a game's end again tells
+    // the same result, which is not counted twice.
+    std::vector<std::string> counted;
 };
+constexpr std::size_t kCountedKept = 20;
 
 // The file kStatisticsVariable names; else statistics.txt beside the
 // hall of fame in its default folder.
@@ -40,6 +45,7 @@ std::string statisticsText(const Statistics& stats);
 bool readStatisticsText(std::string_view text, Statistics& stats, std::string& why);
 
 // Counts a result in; returns the records it broke ("best profit a day").
+// A result of a kept run that was counted already changes nothing.
 std::vector<std::string> countResult(Statistics& stats, const HallEntry& entry);
 // Takes the daily game of day for the record; false when one was taken
 // that day already (the second try is practice).

@@ -90,8 +90,12 @@ void recordLocked(const HallPlace& place, const HallEntry& entry, long long now,
                   HallRecord& record) {
     std::vector<HallEntry> hall;
     if (!readForUpdate(place.file, now, hall, record)) return;
+    // Recorded already (a resumed run passing an end it had recorded):
+    // nothing changes, and the file is not written again.
+    std::size_t there = 0;
+    const bool already = findEntry(hall, entry, there) && record.keptAside.empty();
     addEntry(hall, entry);
-    if (!replaceFile(place.file, hallText(hall), record.why)) return;
+    if (!already && !replaceFile(place.file, hallText(hall), record.why)) return;
     record.recorded = true;
     record.hall = std::move(hall);
 }

@@ -6,6 +6,7 @@
 // cannot be written is given up, and the player told why at the end.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,22 @@ struct StatePlace {
 // %LOCALAPPDATA%\squeezeborough\state.
 StatePlace statePlace();
 
-// A journal left by a game that was cut off, held (so no other game takes
-// it up) while it is looked at.
+class AppendFile;
+
+// A journal left by a game that was cut off, held from when it is found
+// until it is resumed, kept as a recording or let go, so that no other
+// game takes it up or changes it meanwhile.
 struct CutOffGame {
     std::string file;
     Record record;
+    std::shared_ptr<AppendFile> held;
 };
 // The cut-off games in the state folder, newest first; those another
 // running game holds are left out. A file that cannot be read as one is
-// kept aside (renamed), and told in told.
+// kept aside (renamed), and told in told, as is a name passed over (a
+// link, a FIFO, another user's file, one that cannot be read). One cut
+// off before the player's name was taken holds nothing to go on with: it
+// is removed.
 // program is this game's version: a journal another version wrote is
 // kept aside too, since its replay might not come to the same game.
 std::vector<CutOffGame> findCutOffGames(const std::string& program, std::vector<std::string>& told);
@@ -43,26 +51,40 @@ std::vector<CutOffGame> findCutOffGames(const std::string& program, std::vector<
 void startJournal(const std::string& program, long long seed);
 void resumeJournal(const CutOffGame& game);
 // A cut-off game the player chose not to go on with: kept as a recording
-// (renamed, told in told).
-void keepAsRecording(const CutOffGame& game, std::vector<std::string>& told);
+// (renamed, told in told), and let go.
+void keepAsRecording(CutOffGame& game, std::vector<std::string>& told);
+// A cut-off game not taken up now: let go, to be offered at another start.
+void letGo(CutOffGame& game);
 
 // Notes of where the game stands, for the question at the next start.
+// The answers and notes reach the disk with the next question, flushed
+// before it is asked: a game cut off comes back to the last question its
+// journal holds, with the screens since the answer before it shown again.
 void journalName(const std::string& name);
 void journalDay(int game, int day, int days);
 // The question about to be asked, in words ("how many lemons to buy").
 void journalQuestion(const std::string& question);
-// Also keeps the game's recording, named for endedAt.
-void journalGameEnded(int game, long long endedAt);
+// Notes the end of game `game` (now is the time), then keeps its
+// recording whole; returns when it ended. A resumed game passing an end
+// its journal holds gets that end's time again and changes nothing. 0
+// when the terminal went before this end: the game stays cut off, to be
+// resumed, and its result is not told now.
+long long journalGameEnded(int game, long long now);
+// The identity of this run's journal ("001700000000-123456"), which each
+// result carries so that a resumed run's results are recorded once;
+// empty with no journal.
+std::string journalRun();
 
 // Recordings: the answers of each game that reached its end, kept in the
-// state folder as <ended>-<seed>-<game>.recording (the journal's text up
-// to that game's end), for --replay. The newest kRecordingsKept are kept,
-// and those keep names.
+// state folder as <ended>-<seed>-<game>-<run>.recording (the journal's
+// text up to that game's end), for --replay; older ones have no run. The
+// newest kRecordingsKept are kept, and those keep names.
 constexpr std::size_t kRecordingsKept = 10;
 void keepRecordings(const std::vector<std::string>& keep);
 // The recording of game `game` of the run seeded with seed that ended at
-// about endedAt (within a minute); empty when there is none.
-std::string findRecording(long long seed, int game, long long endedAt);
+// about endedAt (within a minute), of the journal run (a result with no
+// run: one of the older names); empty when there is none.
+std::string findRecording(long long seed, int game, long long endedAt, const std::string& run = "");
 // When the game of a recording ended, from its name (<ended>-...); 0 for
 // a name that does not say (a cut-off game kept as a recording).
 long long recordingEndedAt(const std::string& file);
@@ -73,7 +95,7 @@ bool readRecording(const std::string& file, Record& record, std::string& why);
 void finishJournal();
 
 // What to tell the player at the end: why the game could not be kept as
-// it went, when it could not. Empty otherwise.
+// it went, or a recording could not be kept. Empty otherwise.
 std::string journalTrouble();
 
 // Stops and forgets the journal (the tests, and a fresh run).

@@ -48,8 +48,8 @@ std::string questionLine(std::string_view question) {
     return "ask " + escapedField(question, false) + "\n";
 }
 
-std::string gameEndLine(int game) {
-    return "end " + std::to_string(game) + "\n";
+std::string gameEndLine(int game, long long endedAt) {
+    return "end " + std::to_string(game) + " " + std::to_string(endedAt) + "\n";
 }
 
 bool readRecord(std::string_view text, Record& record, std::string& why) {
@@ -63,6 +63,8 @@ bool readRecord(std::string_view text, Record& record, std::string& why) {
         if (end == std::string_view::npos) break;
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
+        // A raw CR is never written (it would be \x0d): this is a CR LF.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         auto bad = [&](const char* what) {
             why = "line " + std::to_string(number) + ": " + what;
             return false;
@@ -83,8 +85,11 @@ bool readRecord(std::string_view text, Record& record, std::string& why) {
             if (!unescapedField(rest, value, false)) return bad("a broken escape");
             if (word == "key" && value.empty()) return bad("an empty key");
             record.answers.push_back({word == "line" ? Answer::Line : Answer::Key, value});
+            record.afterLastAnswer.clear();
+            continue;
         } else if (word == "name") {
             if (!unescapedField(rest, record.name, false)) return bad("a broken escape");
+            record.named = true;
         } else if (word == "ask") {
             if (!unescapedField(rest, record.question, false)) return bad("a broken escape");
         } else if (word == "day") {
@@ -95,12 +100,25 @@ bool readRecord(std::string_view text, Record& record, std::string& why) {
                 !readNumber(day, 1, 1000000, record.day) ||
                 !readNumber(days, 1, 2147483647, record.days))
                 return bad("a bad day");
+            record.question.clear();  // the day's first screens, until its first question
         } else if (word == "end") {
-            int game = 0;
-            if (!readNumber(rest, 1, 1000000, game)) return bad("a bad game");
-            record.gamesEnded = game;
+            // "end GAME" or "end GAME WHEN"
+            std::string_view game = rest, when;
+            int ended = 0;
+            long long endedAt = 0;
+            if (split(rest, game, when) && !readNumber(when, 0LL, 253402300799LL, endedAt))
+                return bad("a bad game");
+            if (!readNumber(game, 1, 1000000, ended)) return bad("a bad game");
+            record.gamesEnded = ended;
+            if (record.endedAt.size() < static_cast<std::size_t>(ended))
+                record.endedAt.resize(static_cast<std::size_t>(ended));
+            record.endedAt[static_cast<std::size_t>(ended) - 1] = endedAt;
         } else {
             return bad("an unknown line");
+        }
+        if (word != "program" && word != "seed") {
+            record.afterLastAnswer += line;
+            record.afterLastAnswer += '\n';
         }
     }
     if (number == 0 || !seedSeen) {

@@ -26,8 +26,14 @@ struct Record {
     int game = 0;
     int day = 0;
     int days = 0;
-    std::string question;
+    std::string question;  // empty when cut off among a day's first screens
+    bool named = false;    // the player's name was taken
     int gamesEnded = 0;
+    // When each game ended, seconds since 1970, by game from 1 (0: not noted).
+    std::vector<long long> endedAt;
+    // The notes after the last answer, as written: a resumed game makes
+    // them again as it comes back to where it stood.
+    std::string afterLastAnswer;
 };
 
 // The first line of every such file.
@@ -40,9 +46,12 @@ std::string answerLine(const Answer& answer);
 std::string nameLine(std::string_view name);
 std::string dayLine(int game, int day, int days);
 std::string questionLine(std::string_view question);
-std::string gameEndLine(int game);
+// endedAt, seconds since 1970, makes the game's result and recording the
+// same however often a resumed run comes to its end.
+std::string gameEndLine(int game, long long endedAt);
 
 // Reads a file's text. False, with why (naming the line), for anything
 // this game did not write. A last line cut short (a game cut off as it
-// wrote it) is left out, as if it had never been written.
+// wrote it) is left out, as if it had never been written. Lines may end
+// in CR LF (a file copied through Windows).
 bool readRecord(std::string_view text, Record& record, std::string& why);

@@ -46,6 +46,8 @@ struct GameState {
     std::int64_t income = 0;        // today's takings, cents
     long long seed = 0;             // seeds the generator: the clock at start, or --seed
     int game = 0;                   // which game of the run, from 1
+    std::string run;                // the run's identity, when it is kept (its journal's)
+    long long endedAt = 0;          // when the game ended, as its journal has it (0: now)
     std::int64_t startCash = 0;     // this game's cash before its first day, cents
     int x = 0;                      // working column of the shop panel
     int y = 0;                      // working row of the shop panel

@@ -18,7 +18,7 @@ std::string whereItStood(const CutOffPlace& place) {
 
 }  // namespace
 
-bool askToResume(const CutOffPlace& place) {
+ResumeAnswer askToResume(const CutOffPlace& place) {
     const std::string margin(kLeft, ' ');
     clearScreen();
     setForegroundColor(fYELLOW);
@@ -39,10 +39,14 @@ bool askToResume(const CutOffPlace& place) {
         tell("Go on with it (y/n)?");
     } while (lookAtAnswer().kind != AnswerAhead::Kind::Answer);
     std::string answer = readWord();
+    if (answer.empty() && keyboard().eof()) {
+        tell("Not answered: that game is kept, and offered again at the next start.");
+        return ResumeAnswer::None;
+    }
     discardLine();
     clearScreen();
     const bool yes =
         answer == "y" || answer == "Y" || answer == "yes" || answer == "YES" || answer == "Yes";
     if (!yes && !answer.empty()) tell("Not taken up: that game is kept as a recording.");
-    return yes;
+    return yes ? ResumeAnswer::Yes : ResumeAnswer::No;
 }

@@ -12,6 +12,8 @@ struct CutOffPlace {
     std::string question;  // the question it waited for; may be empty
 };
 
-// Asks on a cleared screen; true for y or yes. The screen is cleared
-// again after the answer.
-bool askToResume(const CutOffPlace& place);
+enum class ResumeAnswer { Yes, No, None };
+// Asks on a cleared screen: Yes for y or yes, None when input ended (the
+// window closed) before an answer came, No otherwise. The screen is
+// cleared again after the answer.
+ResumeAnswer askToResume(const CutOffPlace& place);

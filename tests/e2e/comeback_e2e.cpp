@@ -100,7 +100,7 @@ TEST_F(Comeback, TheDaysGameIsTheSameAllDayAndAnotherTheNext) {
 
     // Recorded as the day's, with the seed the file keeps for it.
     const std::string text = readWhole(hall);
-    ASSERT_EQ(text.substr(text.size() - 11), "\tAnn\tdaily\n") << text;
+    ASSERT_EQ(text.substr(text.size() - 11), "\tdaily\tAnn\n") << text;
     std::istringstream fields(text.substr(text.find('\n') + 1));
     std::vector<std::string> field;
     for (std::string f; std::getline(fields, f, '\t');) field.push_back(f);
@@ -121,8 +121,17 @@ TEST_F(Comeback, TheDaysGameIsTheSameAllDayAndAnotherTheNext) {
     EXPECT_NE(late.out.find("You played it today already: this one is practice."),
               std::string::npos);
     EXPECT_EQ(late.out.find("Squeezeborough daily"), std::string::npos);
-    EXPECT_EQ(readWhole(hall).find("\tAnn\n"), readWhole(hall).rfind("\tAnn\n"))
-        << "the practice is recorded once, unmarked";
+    {
+        const std::string text = readWhole(hall);
+        const std::size_t daily = text.find("\tdaily\tAnn\n");
+        ASSERT_NE(daily, std::string::npos) << text;
+        // Every other line is the practice's: one, unmarked.
+        const std::string others = text.substr(0, daily) + text.substr(daily + 11);
+        EXPECT_NE(others.find("\tAnn\n"), std::string::npos) << text;
+        EXPECT_EQ(others.find("\tAnn\n"), others.rfind("\tAnn\n"))
+            << "the practice is recorded once, unmarked";
+        EXPECT_EQ(others.find("daily"), std::string::npos) << text;
+    }
 
     Played next = play(kDailyAnswers, {"--daily", "--quick"}, kDayStart + 86400);
     ASSERT_TRUE(exitedWith(next.status, 0)) << next.status;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -168,7 +169,10 @@ TEST(HallOfFameOnATerminal, ShownOnTheShellsScreenOnceTheGameIsOver) {
     EXPECT_FALSE(g.screen.onAlternateScreen());
     EXPECT_EQ(g.screen.row(0), "$ squeezeborough --quick");
     EXPECT_TRUE(screenContains(g, "Squeezeborough hall of fame")) << screenDump(g);
-    EXPECT_EQ(readWhole(hall), "squeezeborough hall of fame, version 1\n" + kRecordedLine);
+    // Played on a terminal, the result carries the run its journal names.
+    EXPECT_EQ(std::regex_replace(readWhole(hall), std::regex("\t[0-9]{12}-[0-9]+\t"), "\t"),
+              "squeezeborough hall of fame, version 1\n" + kRecordedLine);
+    EXPECT_NE(readWhole(hall), "squeezeborough hall of fame, version 1\n" + kRecordedLine);
     closeGame(g);
 }
 

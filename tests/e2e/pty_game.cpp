@@ -29,9 +29,12 @@
 
 namespace {
 
-class ScratchHall : public ::testing::Environment {
+// A scratch folder for each test of its own, made as the test starts:
+// tests run one after another in one process find nothing an earlier one
+// left (a cut-off game, a result).
+class ScratchHall : public ::testing::EmptyTestEventListener {
   public:
-    void SetUp() override {
+    void OnTestStart(const ::testing::TestInfo&) override {
         folder_ = std::make_unique<ScratchFolder>();
         file_ = folder_->in("hall-of-fame.txt");
         setVariable(kHallVariable, file_);
@@ -40,15 +43,18 @@ class ScratchHall : public ::testing::Environment {
         // No settings of whoever runs the tests: a file that is not there.
         setVariable(kSettingsVariable, folder_->in("settings.txt"));
     }
-    void TearDown() override { folder_.reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { folder_.reset(); }
     const std::string& file() const { return file_; }
 
   private:
     std::unique_ptr<ScratchFolder> folder_;
     std::string file_;
 };
-ScratchHall* const scratchHall =
-    static_cast<ScratchHall*>(::testing::AddGlobalTestEnvironment(new ScratchHall));
+ScratchHall* const scratchHall = [] {
+    auto* hall = new ScratchHall;
+    ::testing::UnitTest::GetInstance()->listeners().Append(hall);  // which owns it
+    return hall;
+}();
 
 // One (pid, wait status) report from the stand-in shell.
 struct Report {
@@ -452,7 +458,9 @@ pid_t findGame(PtyGame& g) {
                     break;
                 }
             }
-            return g.game > 0;
+            // A job that has ended has no game to find any more.
+            const char job = processState(g.job);
+            return g.game > 0 || job == 0 || job == 'Z';
         },
         10);
     return g.game;

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,13 +72,21 @@ std::string wholeFile(const std::string& path) {
 }
 
 // The newest hall of fame entry for Tester, without its date (the clock
-// runs on under faketime).
+// runs on under faketime) and the run it came from (a journal of its own
+// each time).
 std::string lastEntry() {
     std::istringstream lines(wholeFile(scratchHallOfFame()));
     std::string last;
     for (std::string line; std::getline(lines, line);)
         if (line.find("\tTester") != std::string::npos) last = line.substr(line.find('\t'));
-    return last;
+    return std::regex_replace(last, std::regex("\t[0-9]{12}-[0-9]+\t"), "\t");
+}
+
+// The hall of fame's results, one a line.
+std::size_t entriesInHall() {
+    const std::string hall = wholeFile(scratchHallOfFame());
+    return hall.empty() ? 0
+                        : static_cast<std::size_t>(std::count(hall.begin(), hall.end(), '\n')) - 1;
 }
 
 class Resume : public ::testing::Test {
@@ -93,19 +103,21 @@ class Resume : public ::testing::Test {
         ASSERT_GT(findGame(g()), 0);
     }
     PtyGame& g() { return *game; }
+    void cutAtDayOne();
 
     // Waits for the question of step i, and for the game to be asleep in
     // its read with all it drew on the screen; the screen then.
-    std::string atQuestion(std::size_t i) {
+    std::string atQuestion(std::size_t i) { return atQuestion(i, g()); }
+    std::string atQuestion(std::size_t i, PtyGame& on) {
         const std::string& marker = steps[i].marker;
         bool shown = waitUntil(
-            g(), [&] { return screenContains(g(), marker); }, kStep);
-        EXPECT_TRUE(shown) << marker << "\n" << screenDump(g());
+            on, [&] { return screenContains(on, marker); }, kStep);
+        EXPECT_TRUE(shown) << marker << "\n" << screenDump(on);
         std::string before;
         for (int tries = 0; tries < 200; ++tries) {
-            settleTerminal(g());
-            std::string now = screenDump(g());
-            if (now == before && processState(g().game) == 'S') return now;
+            settleTerminal(on);
+            std::string now = screenDump(on);
+            if (now == before && processState(on.game) == 'S') return now;
             before = now;
         }
         ADD_FAILURE() << "the game never settled at " << marker;
@@ -177,6 +189,7 @@ TEST_F(Resume, CutOffOnDayThreeResumesAtTheSameQuestionAndEndsTheSame) {
     for (int trial = 0; trial < kTrials; ++trial) {
         const int sig = kSignals[trial % 3];
         SCOPED_TRACE("trial " + std::to_string(trial) + ", signal " + std::to_string(sig));
+        const std::size_t entriesBefore = entriesInHall();
         start();
         // Days 1 and 2, then a random number of day 3's answers; the next
         // one typed in part, whole or not at all, and the signal after a
@@ -222,10 +235,113 @@ TEST_F(Resume, CutOffOnDayThreeResumesAtTheSameQuestionAndEndsTheSame) {
             g(), [&] { return screenContains(g(), "Press any key"); }, kStep));
         EXPECT_EQ(atQuestion(steps.size() - 1), finalScreen);
         EXPECT_EQ(lastEntry(), entry);
+        EXPECT_EQ(entriesInHall(), entriesBefore + 1);  // recorded once
         typeKeys(g(), " ");
         ASSERT_TRUE(waitForEnd(g(), kStep) >= 0);
         EXPECT_EQ(journalsIn(stateFolder()), std::vector<std::string>{});
     }
+}
+
+// The cut-off game at the sugar of day 1: the game killed there.
+void Resume::cutAtDayOne() {
+    start();
+    for (std::size_t i = 0; i < 3; ++i) {
+        atQuestion(i);
+        typeKeys(g(), steps[i].keys);
+    }
+    atQuestion(3);
+    kill(g().game, SIGKILL);
+    ASSERT_TRUE(waitForEnd(g(), kStep) >= 0);
+    ASSERT_EQ(journalsIn(stateFolder()).size(), 1u);
+}
+
+// The terminal gone at the resume question (the window closed: end of
+// input, or a hang-up) leaves the cut-off game as it was, offered again
+// at the next start every time, and nothing else behind; then taken up,
+// it comes back to its question.
+TEST_F(Resume, TheWindowClosedAtTheResumeQuestionKeepsTheGameForTheNextStart) {
+    cutAtDayOne();
+    const std::vector<std::string> journals = journalsIn(stateFolder());
+    const std::string text = wholeFile(journals[0]);
+    for (int close = 0; close < 4; ++close) {
+        SCOPED_TRACE(close % 2 ? "hang-up" : "end of input");
+        start();
+        ASSERT_TRUE(waitUntil(
+            g(), [&] { return screenContains(g(), "Go on with it (y/n)?"); }, kStep))
+            << screenDump(g());
+        EXPECT_TRUE(screenContains(g(), "Tester's game was cut off on day 1 of 5"))
+            << screenDump(g());
+        if (close % 2) {
+            kill(g().game, SIGHUP);
+        } else {
+            typeKeys(g(), "\x04");  // Ctrl-D: the end of input
+        }
+        ASSERT_TRUE(waitForEnd(g(), kStep) >= 0);
+        EXPECT_EQ(journalsIn(stateFolder()), journals);
+        EXPECT_EQ(wholeFile(journals[0]), text);
+    }
+    start();
+    ASSERT_TRUE(waitUntil(
+        g(), [&] { return screenContains(g(), "Go on with it (y/n)?"); }, kStep));
+    typeKeys(g(), std::string("y") + kEnter);
+    atQuestion(3);
+}
+
+// A game cut off at its name question has nothing to go on with: the next
+// start is as it always was, with no question and no journal but its own.
+TEST_F(Resume, AGameCutOffAtItsNameIsNotOffered) {
+    start();
+    atQuestion(0);
+    typeKeys(g(), "\x03");  // Ctrl-C
+    ASSERT_TRUE(waitForEnd(g(), kStep) >= 0);
+    start();
+    atQuestion(0);
+    EXPECT_FALSE(screenContains(g(), "Go on with it")) << screenDump(g());
+    EXPECT_EQ(journalsIn(stateFolder()).size(), 1u);  // the game now running
+    typeKeys(g(), "\x04");                            // Ctrl-D at the name
+    ASSERT_TRUE(waitForEnd(g(), kStep) >= 0);
+    EXPECT_EQ(journalsIn(stateFolder()), std::vector<std::string>{});
+}
+
+// Two starts at once, the same cut-off game: only one is offered it (the
+// other is as a start with none), and once it answers yes and plays on,
+// the hall of fame holds one result.
+TEST_F(Resume, TwoStartsAtOnceCannotBothTakeOneGame) {
+    cutAtDayOne();
+    closeGame(g());
+    game.reset();
+    PtyGame first, second;
+    for (PtyGame* each : {&first, &second}) each->launcher.arguments = {"--quick"};
+    startGame(first, fakeTimeAt(kCalmStart));
+    startGame(second, fakeTimeAt(kCalmStart));
+    auto settled = [&](PtyGame& one) {
+        return waitUntil(
+            one,
+            [&] {
+                return screenContains(one, "Go on with it (y/n)?") ||
+                       screenContains(one, "What's your name?");
+            },
+            kOpeningLimit);
+    };
+    ASSERT_TRUE(settled(first)) << screenDump(first);
+    ASSERT_TRUE(settled(second)) << screenDump(second);
+    const bool firstOffered = screenContains(first, "Go on with it (y/n)?");
+    const bool secondOffered = screenContains(second, "Go on with it (y/n)?");
+    EXPECT_NE(firstOffered, secondOffered) << screenDump(first) << screenDump(second);
+    typeKeys(first, std::string("y") + kEnter);
+    typeKeys(second, std::string("y") + kEnter);
+    PtyGame& taker = firstOffered ? first : second;
+    for (std::size_t i = 3; i < steps.size(); ++i) {
+        atQuestion(i, taker);
+        typeKeys(taker, steps[i].keys);
+    }
+    ASSERT_TRUE(waitUntil(
+        taker, [&] { return screenContains(taker, "Press any key"); }, kStep));
+    typeKeys(taker, " ");
+    EXPECT_TRUE(waitForEnd(taker, kStep) >= 0);
+    EXPECT_EQ(entriesInHall(), 1u);
+    closeGame(first);
+    closeGame(second);
 }
 
 }  // namespace

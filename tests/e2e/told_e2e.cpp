@@ -313,7 +313,10 @@ TEST(ToldToTheEnd, EveryKeyHeardAndTheEndingInSentences) {
                             "Not taken up: that game is kept as a recording.\n"),
                   std::string::npos)
             << text;
-        EXPECT_TRUE(endsWith(text, "What's your name?\nAd\n" + kKept + "\n")) << text;
+        // Cut before its name is taken, a game has nothing to keep.
+        EXPECT_TRUE(
+            endsWith(text, "What's your name?\nAd\nThe game stops here, and is not kept.\n"))
+            << text;
         closeGame(g);
     }
 }

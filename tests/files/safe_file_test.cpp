@@ -233,6 +233,62 @@ TEST(SafeFile, ReadingANameThatIsNoPlainFileRefusesItAndLeavesNothingOpen) {
     EXPECT_EQ(openDescriptors(), before);
 }
 
+// A step that fails (a full or failing disk) says why and leaves nothing
+// behind: a new growing file whose lock fails is taken away again, a lock
+// or a read that fails is told; a file with a second name is no journal
+// of the game's, and leaves no descriptor open.
+TEST(SafeFile, AStepThatFailsSaysWhyAndLeavesNothingBehind) {
+    ScratchFolder folder;
+    std::string why;
+    AppendFile journal;
+    failNextFileStep(FileStep::Lock);
+    EXPECT_FALSE(journal.create(folder.in("a.journal"), why));
+    EXPECT_EQ(why, "cannot lock " + folder.in("a.journal") + ": Input/output error");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
+
+    FileLock lock;
+    failNextFileStep(FileStep::Lock);
+    EXPECT_FALSE(lock.take(folder.in("hall.lock"), why));
+    EXPECT_EQ(why, "cannot lock " + folder.in("hall.lock") + ": Input/output error");
+    ASSERT_TRUE(lock.take(folder.in("hall.lock"), why)) << why;
+    lock.drop();
+
+    writeWhole(folder.in("text"), "text\n");
+    std::string text;
+    failNextFileStep(FileStep::Read);
+    EXPECT_EQ(readFile(folder.in("text"), 100, text, why), Found::Failed);
+    EXPECT_EQ(why, "cannot read " + folder.in("text") + ": Input/output error");
+
+    ASSERT_EQ(link(folder.in("text").c_str(), folder.in("second").c_str()), 0);
+    const std::size_t before = openDescriptors();
+    for (int scan = 0; scan < 3; ++scan) {
+        bool busy = true;
+        EXPECT_FALSE(journal.openExisting(folder.in("text"), busy, why));
+        EXPECT_FALSE(busy);
+        EXPECT_EQ(why, folder.in("text") +
+                           " is a file with other names (a hard link), not one of the game's own");
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+// Cut at a step, nothing reaches the disk from there on: the steps before
+// it were made, that one and the rest not.
+TEST(SafeFile, ACutStopsEveryStepFromItsOwnOn) {
+    std::string why;
+    const long steps = 6;  // open, write, flush, close, rename, the folder's flush
+    for (long cut = 1; cut <= steps + 1; ++cut) {
+        ScratchFolder folder;
+        writeWhole(folder.in("a.txt"), "one\n");
+        cutAtFileStep(cut);
+        const bool replaced = replaceFile(folder.in("a.txt"), "two\n", why);
+        cutAtFileStep(0);
+        EXPECT_EQ(replaced, cut > 5) << cut;
+        // Up to the rename the old text stays, and the new file made stays too.
+        EXPECT_EQ(readWhole(folder.in("a.txt")), cut <= 5 ? "one\n" : "two\n") << cut;
+        EXPECT_EQ(folder.names().size(), cut == 1 || cut > 5 ? 1u : 2u) << cut;
+    }
+}
+
 TEST(SafeFile, AFolderOthersMayChangeFilesInIsRefused) {
     ScratchFolder folder;
     struct Case {

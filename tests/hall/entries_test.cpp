@@ -208,6 +208,57 @@ TEST(HallFile, EveryResultReadsBackAsItWasWritten) {
     for (std::size_t k = 0; k < hall.size(); ++k) EXPECT_TRUE(back[k] == hall[k]) << k;
 }
 
+// A result kept with the run it came from has that run as a field before
+// the name; a line without it (an older file) still reads, as a result
+// of no run. A run is digits, lower-case letters and dashes.
+TEST(HallFile, TheRunOfAResultIsAFieldOfItsOwnAndOlderLinesStillRead) {
+    const std::string top = "squeezeborough hall of fame, version 1\n";
+    const std::string older = "2024-01-01T00:00:00Z\twin\t1\t1\t5\t9.06\t16.83\t7\t1\tA\\tB\n";
+    const std::string kept =
+        "2024-01-01T00:00:00Z\twin\t1\t1\t5\t9.06\t16.83\t7\t2\t001704067200-42\tA\\tB\n";
+    std::vector<HallEntry> hall;
+    std::string why;
+    ASSERT_TRUE(readHallText(top + older + kept, hall, why)) << why;
+    ASSERT_EQ(hall.size(), 2u);
+    EXPECT_EQ(hall[0].run, "");
+    EXPECT_EQ(hall[0].name, "A\tB");
+    EXPECT_EQ(hall[1].run, "001704067200-42");
+    EXPECT_EQ(hall[1].game, 2);
+    EXPECT_EQ(hall[1].name, "A\tB");
+    EXPECT_EQ(hallText(hall), top + older + kept);  // each as it was
+    for (const char* run : {"", "UPPER", "a b", "x\\y", "tab\\t"}) {
+        std::string line = kept;
+        line.replace(line.find("001704067200-42"), 15, run);
+        EXPECT_FALSE(readHallText(top + line, hall, why)) << run;
+        EXPECT_NE(why.find("line 2: bad run"), std::string::npos) << why;
+    }
+}
+
+// The same result again (the same run and game, a resumed run passing an
+// end it had recorded) is not added twice, whatever its place; a result
+// of no run, or of another game of the run, is added.
+TEST(HallRanking, TheSameResultOfARunGoesInOnce) {
+    std::vector<HallEntry> hall;
+    HallEntry first = result("first", 500, 1);
+    first.run = "001704067200-1";
+    HallEntry other = result("other", 100, 1);
+    other.run = "001704067200-2";
+    EXPECT_EQ(addEntry(hall, other), 0u);
+    EXPECT_EQ(addEntry(hall, first), 0u);
+    EXPECT_EQ(addEntry(hall, first), 0u);
+    HallEntry again = first;
+    again.endedAt += 3600;  // told again an hour later
+    EXPECT_EQ(addEntry(hall, again), 0u);
+    EXPECT_EQ(names(hall), (std::vector<std::string>{"first", "other"}));
+    HallEntry secondGame = first;
+    secondGame.game = 2;
+    HallEntry unkept = result("unkept", 100, 1);
+    EXPECT_EQ(addEntry(hall, secondGame), 1u);
+    EXPECT_EQ(addEntry(hall, unkept), 3u);
+    EXPECT_EQ(addEntry(hall, unkept), 4u);
+    EXPECT_EQ(hall.size(), 5u);
+}
+
 // Cash from a few cents to the most the file can hold reads back to the
 // cent; one dollar more than that is refused, not wrapped round.
 TEST(HallFile, CashFromCentsToTheLargestAmountReadsBack) {

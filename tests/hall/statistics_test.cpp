@@ -49,11 +49,61 @@ TEST(StatisticsText, AFileIsReadBackOrRefusedByLine) {
         {kHead + "played\t0", "line 2 is cut short"},
         {kHead + "won\t0\n", "line 2 is not \"played\" and a whole number"},
         {file("3", "2", "1", "1", "1") + "more\t1\n", "line 11 is one too many"},
+        {file("3", "2", "1", "1", "1") + "counted\t001-7\n", "line 11 is one too many"},
+        {file("3", "2", "1", "1", "1") + "counted\tA/1\n", "line 11 is one too many"},
+        {file("3", "2", "1", "1", "1") + "counted\t001-7/\n", "line 11 is one too many"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(readStatisticsText(c.text, stats, why)) << c.text;
         EXPECT_EQ(why, c.why) << c.text;
     }
+}
+
+// A result of a kept run is counted once, however often a resumed run
+// tells it: by its run and game, the latest 20 remembered in the file. A
+// result of a run not kept (piped play) has no identity, and each counts.
+TEST(StatisticsCount, AResultOfAKeptRunCountsOnce) {
+    HallEntry won;
+    won.result = GameResult::Win;
+    won.daysPlayed = 2;
+    won.daysChosen = 2;
+    won.startCash = 500;
+    won.finalCash = 700;  // 100 cents a day
+    won.run = "001704067200-42";
+    Statistics stats;
+    countResult(stats, won);
+    countResult(stats, won);
+    EXPECT_EQ(stats.played, 1);
+    EXPECT_EQ(stats.won, 1);
+    HallEntry second = won;
+    second.game = 2;  // the next game of the same run
+    countResult(stats, second);
+    EXPECT_EQ(stats.played, 2);
+    HallEntry piped = won;
+    piped.run.clear();
+    countResult(stats, piped);
+    countResult(stats, piped);
+    EXPECT_EQ(stats.played, 4);
+
+    // The file keeps what was counted, so a start after a cut knows it.
+    Statistics back;
+    std::string why;
+    ASSERT_TRUE(readStatisticsText(statisticsText(stats), back, why)) << why;
+    EXPECT_EQ(back.counted, (std::vector<std::string>{"001704067200-42/1", "001704067200-42/2"}));
+    countResult(back, won);
+    EXPECT_EQ(back.played, 4);
+
+    // Twenty more runs push the first out: it would count again.
+    for (int run = 0; run < 20; ++run) {
+        HallEntry other = won;
+        other.run = "000000000001-" + std::to_string(run);
+        countResult(back, other);
+    }
+    EXPECT_EQ(back.played, 24);
+    EXPECT_EQ(back.counted.size(), 20u);
+    EXPECT_EQ(back.counted.front(), "000000000001-0/1");
+    ASSERT_TRUE(readStatisticsText(statisticsText(back), stats, why)) << why;
+    EXPECT_EQ(stats.counted, back.counted);
 }
 
 // Days in a row, worked out by hand: 10, 11, 12 is a run of three; a
@@ -127,7 +177,8 @@ TEST(SettingsText, EachLineIsTakenOrToldByItsNumber) {
     EXPECT_EQ(kept.options, (std::vector<std::string>{"--quick", "--plain", "-q",
                                                       "--no-screen-reader", "--screen"}));
     const std::string only =
-        "cannot be kept: only --quick, --plain, --screen-reader, --brief and the --no- forms; left out\n";
+        "cannot be kept: only --quick, --plain, --screen-reader, --brief and the --no- forms; left "
+        "out\n";
     EXPECT_EQ(kept.told, "squeezeborough: S, line 6: '--seed=3' " + only +
                              "squeezeborough: S, line 7: '--daily' " + only +
                              "squeezeborough: S, line 8: '--stats' " + only +

@@ -205,6 +205,47 @@ TEST_F(HallStore, AFailedStepOfTheWriteIsNotRecordedAndLeavesNothingBehind) {
     }
 }
 
+#ifndef _WIN32
+// A lock that cannot be taken leaves the hall unwritten, and says why; a
+// hall that cannot be read likewise.
+TEST_F(HallStore, ALockOrAReadThatFailsIsNotRecordedAndSaysWhy) {
+    ASSERT_TRUE(recordResult(place, result("first"), 1704067200).recorded);
+    const std::string before = readWhole(file);
+    struct Case {
+        FileStep step;
+        std::string why;
+    };
+    for (const Case& c : {Case{FileStep::Lock, "cannot lock " + file + ".lock: Input/output error"},
+                          Case{FileStep::Read, "cannot read " + file + ": Input/output error"}}) {
+        failNextFileStep(c.step);
+        HallRecord record = recordResult(place, result("second", 10), 1704067200);
+        EXPECT_FALSE(record.recorded) << c.why;
+        EXPECT_EQ(record.why, c.why);
+        EXPECT_EQ(readWhole(file), before) << c.why;
+    }
+}
+#endif
+
+// A result of a run recorded again (a resumed run passing its end) is
+// taken as recorded, with the hall as it stands, and the file is not
+// written again; another game of the run goes in.
+TEST_F(HallStore, TheSameResultRecordedAgainChangesNothing) {
+    HallEntry kept = result("kept", 20);
+    kept.run = "001704067200-7";
+    ASSERT_TRUE(recordResult(place, kept, 1704067200).recorded);
+    const std::string before = readWhole(file);
+    const auto written = fs::last_write_time(file);
+    kept.endedAt += 60;
+    HallRecord again = recordResult(place, kept, 1704067260);
+    EXPECT_TRUE(again.recorded) << again.why;
+    EXPECT_EQ(names(again.hall), std::vector<std::string>{"kept"});
+    EXPECT_EQ(readWhole(file), before);
+    EXPECT_EQ(fs::last_write_time(file), written);
+    kept.game = 2;
+    ASSERT_TRUE(recordResult(place, kept, 1704067260).recorded);
+    EXPECT_EQ(readHall(place).hall.size(), 2u);
+}
+
 // The rename reaches the disk with the folder that holds the file, not
 // the folder the game was started in.
 TEST_F(HallStore, TheFolderFlushedIsTheOneThatHoldsTheFile) {

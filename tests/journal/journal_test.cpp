@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -26,11 +30,11 @@ TEST(JournalText, AnswersAndNotesReadBackAsWritten) {
     std::string text = recordStart("1.2.3", 4294967295LL) + nameLine("Zed\t\\ \x1b") +
                        dayLine(2, 3, 5) + questionLine("How many?") +
                        answerLine({Answer::Line, "12 \\x1b"}) +
-                       answerLine({Answer::Key, "\x1b[A"}) + gameEndLine(1);
+                       answerLine({Answer::Key, "\x1b[A"}) + gameEndLine(1, 1700000000);
     EXPECT_EQ(text,
               "squeezeborough game, version 1\nprogram 1.2.3\nseed 4294967295\n"
               "name Zed\\x09\\\\ \\x1b\nday 2 3 5\nask How many?\nline 12 \\\\x1b\n"
-              "key \\x1b[A\nend 1\n");
+              "key \\x1b[A\nend 1 1700000000\n");
     Record record;
     std::string why;
     ASSERT_TRUE(readRecord(text, record, why)) << why;
@@ -42,6 +46,9 @@ TEST(JournalText, AnswersAndNotesReadBackAsWritten) {
     EXPECT_EQ(record.days, 5);
     EXPECT_EQ(record.question, "How many?");
     EXPECT_EQ(record.gamesEnded, 1);
+    EXPECT_EQ(record.endedAt, std::vector<long long>{1700000000});
+    EXPECT_TRUE(record.named);
+    EXPECT_EQ(record.afterLastAnswer, "end 1 1700000000\n");
     ASSERT_EQ(record.answers.size(), 2u);
     EXPECT_EQ(record.answers[0].kind, Answer::Line);
     EXPECT_EQ(record.answers[0].text, "12 \\x1b");
@@ -80,6 +87,49 @@ TEST(JournalText, AnythingElseIsRefusedWithItsLine) {
         EXPECT_FALSE(readRecord(c.text, record, why)) << c.text;
         EXPECT_EQ(why, c.why) << c.text;
     }
+}
+
+// A recording copied through Windows (CR LF), an end written before ends
+// had their time, and where a journal says the game stands: the question
+// it waits for, none among a day's first screens, and the notes since the
+// last answer.
+TEST(JournalText, WhereTheGameStandsAndOtherLineEnds) {
+    const std::string unix = recordStart("1.2.3", 7) + questionLine("your name") +
+                             answerLine({Answer::Line, "Zed"}) + nameLine("Zed") +
+                             questionLine("how many days to play");
+    std::string dos;
+    for (char c : unix) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Record fromUnix, fromDos;
+    std::string why;
+    ASSERT_TRUE(readRecord(unix, fromUnix, why)) << why;
+    ASSERT_TRUE(readRecord(dos, fromDos, why)) << why;
+    EXPECT_EQ(fromDos.program, "1.2.3");
+    ASSERT_EQ(fromDos.answers.size(), 1u);
+    EXPECT_EQ(fromDos.answers[0].text, "Zed");
+    EXPECT_EQ(fromDos.name, "Zed");
+    EXPECT_EQ(fromDos.question, "how many days to play");
+    EXPECT_EQ(fromDos.afterLastAnswer, "name Zed\nask how many days to play\n");
+    EXPECT_EQ(fromUnix.afterLastAnswer, fromDos.afterLastAnswer);
+
+    Record record;
+    ASSERT_TRUE(readRecord(unix + "day 1 1 3\n", record, why)) << why;
+    EXPECT_EQ(record.day, 1);
+    EXPECT_EQ(record.question, "");  // the weather and event screens, before the shop
+    EXPECT_FALSE(readRecord(recordStart("x", 7), record, why) && record.named);
+
+    ASSERT_TRUE(readRecord(unix + "end 1\n", record, why)) << why;
+    EXPECT_EQ(record.gamesEnded, 1);
+    EXPECT_EQ(record.endedAt, std::vector<long long>{0});
+    for (const char* bad : {"end 1 x\n", "end 1 -5\n", "end 1 2 3\n", "end x 5\n"}) {
+        EXPECT_FALSE(readRecord(unix + bad, record, why)) << bad;
+        EXPECT_EQ(why, "line 8: a bad game") << bad;
+    }
+}
+
+// A hall of fame's text without the runs its results came from: a run
+// resumed and the same run unbroken are two journals.
+std::string withoutRuns(const std::string& hall) {
+    return std::regex_replace(hall, std::regex("\t[0-9]{12}-[0-9]+\t"), "\t");
 }
 
 // The journals in the state folder.
@@ -192,7 +242,7 @@ TEST_F(Journal, AGameCutOffOnItsThirdDayResumesToTheSameScreenAndEnd) {
         ASSERT_EQ(games.size(), 1u);
         ASSERT_EQ(play(after, hall, s, &games[0]), 0);
         EXPECT_EQ(s->screen().dump(), wholeEnd);
-        EXPECT_EQ(readWhole(folder.in(hall)), wholeHall);
+        EXPECT_EQ(withoutRuns(readWhole(folder.in(hall))), withoutRuns(wholeHall));
         EXPECT_EQ(journals(state), std::vector<std::string>{});
     }
 }
@@ -246,7 +296,8 @@ TEST_F(Journal, AGameEndedBeforeTheCutIsNotRecordedTwice) {
     EXPECT_EQ(games[0].record.game, 2);
     EXPECT_EQ(games[0].record.gamesEnded, 1);
     ASSERT_EQ(play("6\n3\n30\nkn\nk", "cut.txt", s, &games[0]), 0);
-    EXPECT_EQ(readWhole(folder.in("cut.txt")), readWhole(folder.in("whole.txt")));
+    EXPECT_EQ(withoutRuns(readWhole(folder.in("cut.txt"))),
+              withoutRuns(readWhole(folder.in("whole.txt"))));
 }
 
 // Another version's journal, or a damaged one, is kept aside and told;
@@ -274,7 +325,7 @@ TEST_F(Journal, GamesThatCannotBeResumedAreKeptAsideAndTold) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("(line 3: no value)"), std::string::npos) << told[0];
 
-    writeWhole(state.in("game-2.journal"), recordStart("test", 7));
+    writeWhole(state.in("game-2.journal"), recordStart("test", 7) + nameLine("Zed"));
     told.clear();
     std::vector<CutOffGame> games = findCutOffGames("test", told);
     ASSERT_EQ(games.size(), 1u);
@@ -297,7 +348,7 @@ TEST_F(Journal, ARecordingPlaysBackToItsRecordedEnd) {
     ASSERT_TRUE(read.ok) << read.why;
     ASSERT_EQ(read.hall.size(), 1u);
     const HallEntry entry = read.hall[0];
-    const std::string file = findRecording(entry.seed, entry.game, entry.endedAt);
+    const std::string file = findRecording(entry.seed, entry.game, entry.endedAt, entry.run);
     ASSERT_NE(file, "");
     Record record;
     std::string why;
@@ -346,6 +397,8 @@ TEST_F(Journal, ARecordingPlaysBackToItsRecordedEnd) {
 TEST_F(Journal, AGameStillRunningElsewhereIsLeftAlone) {
     session = std::make_unique<Session>("", clock);
     startJournal("test", 7);  // as another process's game would hold it
+    journalName("Tester");
+    journalQuestion("how many days to play");
     ASSERT_EQ(journals(state).size(), 1u);
     std::vector<std::string> told;
     EXPECT_EQ(findCutOffGames("test", told).size(), 0u);
@@ -354,6 +407,417 @@ TEST_F(Journal, AGameStillRunningElsewhereIsLeftAlone) {
     EXPECT_EQ(journals(state).size(), 1u);
     closeJournal();  // its process ends: now it is a cut-off game
     EXPECT_EQ(findCutOffGames("test", told).size(), 1u);
+}
+
+// The answers of a fixed game of three days, one to an element, and the
+// question each of them answers, as the driver asks them.
+struct FixedGame {
+    std::vector<std::string> answers;
+    std::vector<std::string> questions;
+    std::string keys(std::size_t from = 0) const {
+        std::string all;
+        for (std::size_t i = from; i < answers.size(); ++i) all += answers[i];
+        return all + "k";  // the key at the end of the run
+    }
+};
+FixedGame fixedGame() {
+    FixedGame game;
+    auto ask = [&](const std::string& answer, const std::string& question) {
+        game.answers.push_back(answer);
+        game.questions.push_back(question);
+    };
+    ask("Tester\n", "your name");
+    ask("3\n", "how many days to play");
+    ask("50\n", "the cash to aim for");
+    for (int day = 1; day <= 3; ++day) {
+        ask("1\n", "how many bags of sugar to buy");
+        ask("6\n", "how many lemons to buy");
+        ask("3\n", "how many liters of water to buy");
+        ask("30\n", "the price of a glass");
+        ask("k", "the day's sales, a key to go on");
+    }
+    ask("n\n", "whether to play again");
+    return game;
+}
+
+#ifndef _WIN32  // every step of the file layer can be cut on POSIX
+// The recordings in the state folder.
+std::vector<std::string> recordings(const ScratchFolder& folder) {
+    std::vector<std::string> found;
+    for (const std::string& name : folder.names())
+        if (name.size() > 10 && name.compare(name.size() - 10, 10, ".recording") == 0)
+            found.push_back(name);
+    return found;
+}
+
+// The fixed game killed at each step of its file work (every open, read,
+// write, flush, lock, rename and removal of the journal, the recording and
+// the hall of fame; nothing reaches the disk from that step on), then
+// started again: each cut leaves either the game to resume, offered at the
+// question it comes back to, or its result in the hall once with a whole
+// recording; resumed, it ends as the unbroken game with its result in the
+// hall exactly once and its recording beside it, and no journal left.
+TEST_F(Journal, KilledAtEveryStepOfItsFilesTheResultIsKeptExactlyOnce) {
+    seed = 7;
+    const FixedGame game = fixedGame();
+    Session* s = nullptr;
+    cutAtFileStep(0);
+    ASSERT_EQ(play(game.keys(), "whole.txt", s), 0);
+    const long steps = fileStepsTaken();
+    ASSERT_EQ(s->platform.text.find("too poor"), std::string::npos) << "a bankruptcy";
+    HallRead whole = readHall(hallPlace());
+    ASSERT_TRUE(whole.ok && whole.hall.size() == 1u) << whole.why;
+    // The steps of a start cut off once its name is given: a cut up to
+    // there may leave nothing, there being nothing to go on with.
+    cutAtFileStep(0);
+    ASSERT_EQ(play(game.keys().substr(0, 9), "named.txt", s), 0);  // "Tester\n3\n"
+    const long stepsToName = fileStepsTaken();
+    ASSERT_GT(steps, stepsToName);
+    const std::size_t answersToEnd = game.answers.size() - 1;  // all but "play again"
+
+    // Whether the state holds the game's one result with its whole recording.
+    auto resultKept = [&](const std::string& hallName, const ScratchFolder& folder) {
+        HallRead read = readHall(hallPlace());
+        EXPECT_TRUE(read.ok) << read.why;
+        if (!read.ok || read.hall.empty()) return false;
+        EXPECT_EQ(read.hall.size(), 1u) << hallName;
+        HallEntry entry = read.hall[0];
+        EXPECT_EQ(entry.finalCash, whole.hall[0].finalCash);
+        EXPECT_EQ(entry.daysPlayed, 3);
+        EXPECT_NE(entry.run, "");
+        EXPECT_EQ(recordings(folder).size(), 1u) << hallName;
+        Record record;
+        std::string why;
+        EXPECT_TRUE(readRecording(findRecording(entry.seed, entry.game, entry.endedAt, entry.run),
+                                  record, why))
+            << why;
+        EXPECT_EQ(record.answers.size(), answersToEnd);
+        EXPECT_EQ(record.gamesEnded, 1);
+        return true;
+    };
+
+    for (long cut = 1; cut <= steps; ++cut) {
+        SCOPED_TRACE("killed at file step " + std::to_string(cut) + " of " + std::to_string(steps));
+        ScratchFolder own;
+        ScopedVariable ownState{kStateVariable, own.path()};
+        const std::string hall = "hall" + std::to_string(cut) + ".txt";
+        cutAtFileStep(cut);
+        play(game.keys(), hall, s);
+        cutAtFileStep(0);
+
+        // Nothing torn: each recording there is whole.
+        for (const std::string& name : recordings(own)) {
+            Record record;
+            std::string why;
+            EXPECT_TRUE(readRecording(own.in(name), record, why)) << why;
+            EXPECT_EQ(record.answers.size(), answersToEnd) << name;
+        }
+        // A result in the hall has its recording, whatever comes next.
+        const bool recorded = resultKept(hall, own);
+        std::vector<std::string> told;
+        std::vector<CutOffGame> games = findCutOffGames("test", told);
+        EXPECT_EQ(told, std::vector<std::string>{});
+        if (games.empty()) {
+            if (!recorded) {
+                EXPECT_LE(cut, stepsToName) << "the game was lost";
+                EXPECT_EQ(recordings(own), std::vector<std::string>{});
+            }
+            EXPECT_EQ(journals(own), std::vector<std::string>{});
+            continue;
+        }
+        ASSERT_EQ(games.size(), 1u);
+        const std::size_t kept = games[0].record.answers.size();
+        ASSERT_LT(kept, game.answers.size());
+        EXPECT_EQ(games[0].record.question, game.questions[kept]) << "after " << kept;
+        EXPECT_EQ(games[0].record.name, "Tester");
+
+        forgetRunResults();
+        ASSERT_EQ(play(game.keys(kept), hall, s, &games[0]), 0);
+        EXPECT_EQ(s->platform.unread(), "");
+        EXPECT_TRUE(resultKept(hall, own)) << "no result after the resumed game";
+        EXPECT_EQ(journals(own), std::vector<std::string>{});
+        // The resumed game shows the hall of fame as the unbroken one does.
+        EXPECT_EQ(runReport(true).out.empty(), false);
+    }
+}
+
+#endif
+
+// Cut among the first screens of day 2 (its weather and event, before its
+// first question is noted): the game comes back to day 1's sales key, the
+// question named, and the key shows day 2's weather again before the shop.
+TEST_F(Journal, AGameCutAmongADaysFirstScreensShowsThemAgain) {
+    told = true;
+    seed = 7;
+    const FixedGame game = fixedGame();
+    std::string dayOne;
+    for (std::size_t i = 0; i < 8; ++i) dayOne += game.answers[i];  // up to day 1's key
+    Session* s = nullptr;
+    cutAtFileStep(0);
+    ASSERT_EQ(play(dayOne, "first.txt", s), 0);
+    const long steps = fileStepsTaken();  // the last two: day 2's first question written
+    ASSERT_NE(s->platform.output.find("Day 2 of 3."), std::string::npos);
+    std::remove(state.in(journals(state)[0]).c_str());
+
+    cutAtFileStep(steps - 1);
+    ASSERT_EQ(play(dayOne, "cut.txt", s), 0);
+    cutAtFileStep(0);
+    std::vector<std::string> told;
+    std::vector<CutOffGame> games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].record.day, 1);
+    EXPECT_EQ(games[0].record.question, "the day's sales, a key to go on");
+    ASSERT_EQ(play(game.answers[7], "cut.txt", s, &games[0]), 0);
+    const std::string heard = s->platform.output;
+    const std::size_t weather = heard.find("Day 2 of 3.");
+    ASSERT_NE(weather, std::string::npos) << heard;
+    EXPECT_NE(heard.find("How many 1 kg bags of sugar?", weather), std::string::npos) << heard;
+}
+
+// The terminal gone at the last day's key (a window closed under a shell
+// that ignores the hang-up): the game plays on to its end with no one to
+// see it, and stays cut off there, its result not recorded until it is
+// resumed, then once, with its recording.
+TEST_F(Journal, AGameWhoseTerminalWentBeforeItsEndIsRecordedWhenResumed) {
+    seed = 7;
+    const FixedGame game = fixedGame();
+    const std::size_t lastKey = game.answers.size() - 2;
+    std::string keys;
+    for (std::size_t i = 0; i < lastKey; ++i) keys += game.answers[i];
+    Session* s = nullptr;
+    ASSERT_EQ(play(keys, "hall.txt", s), 0);
+    EXPECT_EQ(readHall(hallPlace()).hall.size(), 0u);
+    std::vector<std::string> told;
+    std::vector<CutOffGame> games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].record.question, game.questions[lastKey]);
+    EXPECT_EQ(games[0].record.day, 3);
+    ASSERT_EQ(play(game.keys(lastKey), "hall.txt", s, &games[0]), 0);
+    HallRead read = readHall(hallPlace());
+    ASSERT_EQ(read.hall.size(), 1u);
+    const HallEntry& entry = read.hall[0];
+    Record record;
+    std::string why;
+    EXPECT_TRUE(
+        readRecording(findRecording(entry.seed, entry.game, entry.endedAt, entry.run), record, why))
+        << why;
+    EXPECT_EQ(journals(state), std::vector<std::string>{});
+}
+
+// A resumed game's later answers are journaled in turn (a second cut
+// brings it back to where the second one came), and its journal and its
+// recording are the very text of the game played unbroken: no note twice.
+TEST_F(Journal, AResumedGameIsJournaledAsTheUnbrokenOne) {
+    seed = 7;
+    const FixedGame game = fixedGame();
+    Session* s = nullptr;
+    ASSERT_EQ(play(game.keys(), "whole.txt", s), 0);
+    HallRead whole = readHall(hallPlace());
+    ASSERT_EQ(whole.hall.size(), 1u);
+    const std::string wholeRecording =
+        readWhole(findRecording(whole.hall[0].seed, 1, whole.hall[0].endedAt, whole.hall[0].run));
+    // Unbroken up to the water of day 1: the journal to compare with.
+    std::string cutAtWater;
+    for (std::size_t i = 0; i < 5; ++i) cutAtWater += game.answers[i];
+    ASSERT_EQ(play(cutAtWater, "unused.txt", s), 0);
+    ASSERT_EQ(journals(state).size(), 1u);
+    const std::string unbrokenJournal = readWhole(state.in(journals(state)[0]));
+    std::remove(state.in(journals(state)[0]).c_str());
+
+    // Cut at the sugar of day 1, resumed, and cut again at the water.
+    ASSERT_EQ(play(game.keys().substr(0, 12), "cut.txt", s), 0);  // name, days, goal
+    std::vector<std::string> told;
+    std::vector<CutOffGame> games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].record.question, "how many bags of sugar to buy");
+    ASSERT_EQ(play(game.answers[3] + game.answers[4], "cut.txt", s, &games[0]), 0);
+    EXPECT_EQ(journalTrouble(), "");
+    games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].record.answers.size(), 5u);
+    EXPECT_EQ(games[0].record.question, "how many liters of water to buy");
+    EXPECT_EQ(readWhole(games[0].file), unbrokenJournal);
+
+    // Played to its end: the recording is the unbroken game's, but for
+    // the run it names.
+    ASSERT_EQ(play(game.keys(5), "cut.txt", s, &games[0]), 0);
+    HallRead cut = readHall(hallPlace());
+    ASSERT_EQ(cut.hall.size(), 1u);
+    EXPECT_EQ(readWhole(findRecording(cut.hall[0].seed, 1, cut.hall[0].endedAt, cut.hall[0].run)),
+              wholeRecording);
+}
+
+// A resumed game whose journal cannot be opened again plays on, and the
+// player is told it is not kept; one that opens is kept untold.
+TEST_F(Journal, AResumedJournalThatCannotBeOpenedIsTold) {
+    Session* s = nullptr;
+    ASSERT_EQ(play("Tester\n1\n50\n", "hall.txt", s), 0);
+    std::vector<std::string> told;
+    std::vector<CutOffGame> games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    CutOffGame gone = games[0];
+    letGo(gone);
+    resumeJournal(games[0]);
+    EXPECT_EQ(journalTrouble(), "");
+    closeJournal();
+    letGo(games[0]);
+    ASSERT_EQ(std::remove(gone.file.c_str()), 0);
+    resumeJournal(gone);
+    EXPECT_NE(journalTrouble().find(gone.file), std::string::npos) << journalTrouble();
+}
+
+// Two starts offered the same cut-off game: the first holds it from when
+// it finds it, so the second is never offered it (and says nothing of it),
+// cannot keep it aside nor write to it; once the first lets it go, it is
+// offered again.
+TEST_F(Journal, TwoStartsCannotBothTakeOneGame) {
+    Session* s = nullptr;
+    ASSERT_EQ(play("Tester\n1\n50\n", "hall.txt", s), 0);
+    ASSERT_EQ(journals(state).size(), 1u);
+    const std::string file = state.in(journals(state)[0]);
+    const std::string text = readWhole(file);
+    std::vector<std::string> told;
+    std::vector<CutOffGame> first = findCutOffGames("test", told);
+    ASSERT_EQ(first.size(), 1u);
+    std::vector<CutOffGame> second = findCutOffGames("test", told);
+    EXPECT_EQ(second.size(), 0u);
+    EXPECT_EQ(told, std::vector<std::string>{});
+    // The first goes on with it; the second still finds nothing.
+    resumeJournal(first[0]);
+    EXPECT_EQ(findCutOffGames("test", told).size(), 0u);
+    closeJournal();  // the first game's end
+    second = findCutOffGames("test", told);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].record.answers.size(), 3u);
+    EXPECT_EQ(readWhole(file), text);
+    keepAsRecording(second[0], told);
+    EXPECT_EQ(journals(state), std::vector<std::string>{});
+}
+
+// A game with no name taken holds nothing to go on with: the terminal gone
+// at the name leaves no journal, and one left by a kill there (or an empty
+// one, made as the kill came) is removed unoffered.
+TEST_F(Journal, AGameCutOffBeforeItsNameIsNotOffered) {
+    Session* s = nullptr;
+    ASSERT_EQ(play("", "hall.txt", s), 0);
+    EXPECT_EQ(journals(state), std::vector<std::string>{});
+    ASSERT_EQ(play("Tes", "hall.txt", s), 0);
+    EXPECT_EQ(journals(state), std::vector<std::string>{});
+
+    writeWhole(state.in("game-1.journal"), "");
+    writeWhole(state.in("game-2.journal"), recordStart("test", 7));
+    writeWhole(state.in("game-3.journal"),
+               recordStart("test", 7) + "key k\n" + questionLine("your name"));
+    std::vector<std::string> told;
+    EXPECT_EQ(findCutOffGames("test", told).size(), 0u);
+    EXPECT_EQ(told, std::vector<std::string>{});
+    EXPECT_EQ(state.names(), std::vector<std::string>{});
+}
+
+#ifndef _WIN32
+// What is under a journal's name but no journal of the game's is named to
+// the player with the reason, and left as it is.
+TEST_F(Journal, NamesThatAreNoJournalOfTheGamesAreTold) {
+    ScratchFolder elsewhere;
+    writeWhole(elsewhere.in("target"), recordStart("test", 7) + nameLine("Zed"));
+    ASSERT_EQ(symlink(elsewhere.in("target").c_str(), state.in("game-1.journal").c_str()), 0);
+    ASSERT_EQ(mkfifo(state.in("game-2.journal").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(state.in("game-3.journal").c_str(), 0700), 0);
+    writeWhole(state.in("game-4.journal"), recordStart("test", 7) + nameLine("Zed"));
+    ASSERT_EQ(link(state.in("game-4.journal").c_str(), elsewhere.in("second name").c_str()), 0);
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    std::vector<Case> cases = {{"game-1.journal", "is a symbolic link, not a plain file"},
+                               {"game-2.journal", "is not a plain file"},
+                               {"game-3.journal", "is not a plain file"},
+                               {"game-4.journal", "a file with other names (a hard link)"}};
+    if (geteuid() != 0) {  // the superuser reads anything
+        writeWhole(state.in("game-5.journal"), recordStart("test", 7) + nameLine("Zed"));
+        ASSERT_EQ(chmod(state.in("game-5.journal").c_str(), 0200), 0);
+        cases.push_back({"game-5.journal", "Permission denied"});
+    }
+    const std::vector<std::string> before = state.names();
+    std::vector<std::string> told;
+    EXPECT_EQ(findCutOffGames("test", told).size(), 0u);
+    ASSERT_EQ(told.size(), cases.size());
+    std::sort(told.begin(), told.end());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(told[i].rfind("squeezeborough: the cut-off game " + state.in(cases[i].name) +
+                                    " was passed over: ",
+                                0),
+                  0u)
+            << told[i];
+        EXPECT_NE(told[i].find(cases[i].why), std::string::npos) << told[i];
+    }
+    EXPECT_EQ(state.names(), before);
+}
+
+// With only HOME set, as players have it, the journal is kept under
+// ~/.local/state; a relative XDG_STATE_HOME is ignored.
+TEST_F(Journal, WithOnlyHomeSetTheGameIsKeptInTheUsersStateFolder) {
+    ScratchFolder home;
+    ScopedVariable noState{kStateVariable, ""};
+    ScopedVariable homeVariable{"HOME", home.path()};
+    for (const char* xdg : {"", "relative/state"}) {
+        ScopedVariable xdgVariable{"XDG_STATE_HOME", xdg};
+        EXPECT_EQ(statePlace().folder, home.path() + "/.local/state/squeezeborough") << xdg;
+        EXPECT_EQ(statePlace().why, "");
+    }
+    ScopedVariable xdgVariable{"XDG_STATE_HOME", ""};
+    Session* s = nullptr;
+    ASSERT_EQ(play("Tester\n1\n", "hall.txt", s), 0);
+    std::vector<std::string> told;
+    std::vector<CutOffGame> games = findCutOffGames("test", told);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(folderOf(games[0].file), home.path() + "/.local/state/squeezeborough");
+}
+#endif
+
+// The newest ten recordings are kept, and those named to keep; the rest go.
+TEST_F(Journal, TheNewestRecordingsAndThoseOfTheHallAreKept) {
+    std::vector<std::string> made;
+    for (int i = 0; i < 13; ++i) {
+        made.push_back(std::to_string(1700000000 + i) + "-7-1-001700000000-1.recording");
+        writeWhole(state.in(made.back()), recordStart("test", 7));
+    }
+    writeWhole(state.in("game-1.recording"), recordStart("test", 7));  // declined: kept
+    keepRecordings({state.in(made[1])});
+    std::vector<std::string> left(made.begin() + 3, made.end());
+    left.push_back(made[1]);
+    left.push_back("game-1.recording");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(state.names(), left);
+}
+
+// What --replay says of a file that is no recording, and of a journal
+// far too large to be one.
+TEST_F(Journal, WhyARecordingCannotBeRead) {
+    const std::string big(16 * 1024 * 1024 + 1, 'x');
+    writeWhole(state.in("big.recording"), big);
+    writeWhole(state.in("other.recording"), "a shopping list\n");
+    struct Case {
+        std::string file, why;
+    };
+    for (const Case& c : std::vector<Case>{
+             {state.in("big.recording"), state.in("big.recording") + " is far too large"},
+             {state.in("other.recording"),
+              state.in("other.recording") +
+                  " is not a recording: line 1: not a game of this version"},
+             {state.in("none.recording"), "there is no " + state.in("none.recording")}}) {
+        Record record;
+        std::string why;
+        EXPECT_FALSE(readRecording(c.file, record, why));
+        EXPECT_EQ(why, c.why);
+    }
+    writeWhole(state.in("game-1.journal"), big);
+    std::vector<std::string> told;
+    EXPECT_EQ(findCutOffGames("test", told).size(), 0u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("cannot be resumed (it is far too large); it was kept as"),
+              std::string::npos)
+        << told[0];
 }
 
 // A disk that fails under the journal never stops the game: it plays to

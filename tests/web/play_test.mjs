@@ -125,10 +125,10 @@ async function recordWhileAnotherTabHoldsTheFiles(page, keys) {
 // While the game is in play another tab is opened: it is not offered the
 // game (this tab holds it) and starts one of its own. This tab's next
 // answer is stored with the other's game beside it; the other tab's
-// closing cuts its game off before its first day. Then this tab is
-// reloaded: both games are offered, the newest first; the other is
-// declined, this one taken up, and it comes back to the screen it was cut
-// off at (the one after keys).
+// closing cuts its game off at its name, with nothing to go on with. Then
+// this tab is reloaded: only this game is offered (the other's is not),
+// taken up, and it comes back to the screen it was cut off at (the one
+// after keys).
 async function cutOffAndResume(page, keys, next) {
   const other = await newPage();
   await other.setViewport({ width: 1000, height: 720 });
@@ -147,19 +147,15 @@ async function cutOffAndResume(page, keys, next) {
 
   await page.reload();
   const asked = (s) => s.text.includes('Go on with it (y/n)?');
-  const theirs = await waitForScreen(page, asked, kScreenMs, 'the first question after a reload')
+  const ours = await waitForScreen(page, asked, kScreenMs, 'the first question after a reload')
     .catch((error) => ({ error, text: '' }));
-  check(theirs.text.includes('A game was cut off before its first day'),
-        "after a reload the other tab's game, the newest, is offered first",
-        theirs.error ? theirs.error.message : theirs.text);
-  await typeKeys(page, 'n\r');
-  const ours = await waitForScreen(page, (s) => asked(s) && s.text.includes('Ada Lovelace'),
-                                   kScreenMs, 'the question about the game cut off')
-    .catch((error) => ({ error, text: '' }));
+  check(!ours.text.includes('A game was cut off before its first day'),
+        "after a reload the other tab's game, cut off at its name, is not offered",
+        ours.error ? ours.error.message : ours.text);
   const where = ["Ada Lovelace's game was cut off on day 1 of 2,", 'at the question:',
                  'how many liters of water to buy'];
   check(where.every((line) => ours.text.includes(line)),
-        'then this game, where it was cut off', ours.error ? ours.error.message : ours.text);
+        'this game is offered, where it was cut off', ours.error ? ours.error.message : ours.text);
   await typeKeys(page, 'y\r');
 }
 
@@ -390,7 +386,9 @@ try {
   await quit.setViewport({ width: 1000, height: 720 });
   await quit.goto(`${server.url}?seed=${kSeed}&quick`);
   await waitForScreen(quit, (s) => s.text.includes("What's your name?"), kScreenMs, 'the name prompt');
-  await quit.keyboard.type('Ad');
+  await quit.keyboard.type('Ad\r');
+  await waitForScreen(quit, (s) => s.text.includes('For how many days'), kScreenMs, 'the days prompt');
+  await quit.keyboard.type('2');
   await quit.keyboard.down('Control');
   await quit.keyboard.press('c');
   await quit.keyboard.up('Control');
@@ -400,11 +398,13 @@ try {
   check(quitStatus === 130 && !afterQuit.alternate,
         'Ctrl-C ends the game with status 130, back on the main screen',
         `status ${quitStatus}, ${afterQuit.alternate ? 'alternate' : 'main'} screen`);
-  // Ctrl-C cuts the game off, as on a terminal: the next visit offers it.
+  // Ctrl-C cuts the game off, as on a terminal: the next visit offers it
+  // (a game cut at its name would hold nothing to go on with).
   await quit.reload();
   const offered = await waitForScreen(quit, (s) => s.text.includes('Go on with it (y/n)?'),
                                       kScreenMs, 'the question after Ctrl-C').catch((error) => ({ error }));
-  check(!offered.error && offered.text.includes('A game was cut off before its first day'),
+  check(!offered.error && offered.text.includes("Ad's game was cut off before its first day") &&
+          offered.text.includes('how many days to play'),
         'after Ctrl-C the next visit offers the game cut off',
         offered.error ? offered.error.message : offered.text);
 } finally {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -607,9 +608,11 @@ TEST(WineResume, AGameCutOffByEndingItsProcessIsResumed) {
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     closeGame(g);
     // The same result as the game played from a file unbroken
-    // (WineHallOfFame.AGameIsRecordedAndReadBack): $9.06 to $16.83.
-    EXPECT_NE(readWhole(hall).find("\twin\t1\t1\t1\t9.06\t16.83\t1704067200\t1\tZed\n"),
-              std::string::npos)
+    // (WineHallOfFame.AGameIsRecordedAndReadBack): $9.06 to $16.83, with
+    // the run of the journal it was kept in.
+    EXPECT_TRUE(std::regex_search(
+        readWhole(hall),
+        std::regex("\twin\t1\t1\t1\t9\\.06\t16\\.83\t1704067200\t1\t[0-9]{12}-[0-9]+\tZed\n")))
         << readWhole(hall);
 }
 

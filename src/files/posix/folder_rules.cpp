@@ -1,10 +1,11 @@
 // The XDG base directories, on Linux and other POSIX systems, and on a web
 // page, whose environment the page's script sets.
+#include "files/folder_rules.h"
+
 #include <unistd.h>
 
 #include <climits>
 
-#include "files/folder_rules.h"
 #include "files/safe_file.h"
 
 FolderRule folderRule(GameFolder which) {
