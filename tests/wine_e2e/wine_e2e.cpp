@@ -533,6 +533,11 @@ TEST(WineTold, CtrlCSaysTheGameIsKept) {
         },
         kOpening))
         << screenDump(g);
+    // Once the name is taken there is a game to keep.
+    typeKeys(g, "Ann\r");
+    ASSERT_TRUE(waitUntil(
+        g, [&] { return screenContains(g, "For how many days would you like to play?"); }, kStep))
+        << screenDump(g);
     typeKeys(g, kCtrlC);
     const int status = waitForEnd(g, kStep);
     ASSERT_NE(status, -1) << "the game did not end\n" << screenDump(g);
