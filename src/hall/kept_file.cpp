@@ -39,7 +39,10 @@ Reading readKeptText(const std::string& file, const KeptFile& kept, std::string&
     std::string text;
     Found found = readFile(file, kept.most, text, why);
     if (found == Found::Failed) return Reading::Failed;
-    if (found == Found::Missing) return kept.read("", why) ? Reading::Missing : Reading::Failed;
+    if (found == Found::Missing) {
+        kept.fresh();
+        return Reading::Missing;
+    }
     if (text.size() > kept.most) {
         why = std::string("it is far larger than ") + kept.what;
         return Reading::Unreadable;
@@ -65,12 +68,13 @@ bool readForUpdate(const std::string& file, long long now, const KeptFile& kept,
     }
     if (!keepAside(file, now, update.keptAside, update.why)) return false;
     update.unreadable = why;
-    return kept.read("", update.why);
+    kept.fresh();
+    return true;
 }
 
 }  // namespace
 
-KeptUpdate updateKeptFile(const HallPlace& place, long long now, const KeptFile& kept) {
+KeptUpdate updateKeptFile(const KeptPlace& place, long long now, const KeptFile& kept) {
     KeptUpdate update;
     if (place.file.empty()) {
         update.why = place.why;
@@ -78,19 +82,24 @@ KeptUpdate updateKeptFile(const HallPlace& place, long long now, const KeptFile&
     }
     if (!place.folder.empty() && !makeFolders(place.folder, update.why)) return update;
     // A folder others may swap files in could have the file written
-    // anywhere; the default one must be the player's own.
+    // anywhere; the default one must be the player's own. (A missing
+    // folder is told by the lock's open below.)
     const std::string folder = folderOf(place.file);
     if (nameTaken(folder) && !folderIsSafe(folder, !place.folder.empty(), update.why))
         return update;
+    // The lock is a file of its own that is never renamed: a lock on the
+    // file itself would stay with the old file once the new one is put in
+    // its place, and a game waiting for it would then read the old one.
     FileLock lock;
     if (!lock.take(place.file + ".lock", update.why)) return update;
     if (!readForUpdate(place.file, now, kept, update)) return update;
-    if (!replaceFile(place.file, kept.change(), update.why)) return update;
+    const std::optional<std::string> text = kept.change();
+    if (text && !replaceFile(place.file, *text, update.why)) return update;
     update.done = true;
     return update;
 }
 
-KeptRead readKeptFile(const HallPlace& place, const KeptFile& kept) {
+KeptRead readKeptFile(const KeptPlace& place, const KeptFile& kept) {
     KeptRead read;
     if (place.file.empty()) {
         read.why = place.why;

@@ -3,24 +3,34 @@
 // its own, never renamed), written whole to a new file beside it, flushed
 // and renamed over it, so that a crash or a kill at any instant leaves the
 // old file or the new one; a file that cannot be read as what it should
-// be is kept aside, never overwritten. The statistics are kept so.
+// be is kept aside, never overwritten. The hall of fame and the
+// statistics are kept so.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "hall/store.h"
+// Where a kept file lives.
+struct KeptPlace {
+    std::string file;    // UTF-8; empty when there is nowhere to keep it
+    std::string folder;  // made, with its parents, when missing (the default place only)
+    std::string why;     // why there is no file
+};
 
 struct KeptFile {
     std::size_t most = 0;   // a larger file is not this one, and is not read whole
     const char* what = "";  // "statistics", as "it is far larger than" names it
-    // Takes in a file's text ("" for a file not there yet); false, with
-    // why, for a text the game did not write.
+    // Takes in a file's text; false, with why, for a text the game did not
+    // write.
     std::function<bool(std::string_view text, std::string& why)> read;
-    // The new text, from what was read.
-    std::function<std::string()> change;
+    // Starts afresh: no file there yet, or one kept aside.
+    std::function<void()> fresh;
+    // The new text, from what was read; none when nothing changes (the
+    // file is then not written again).
+    std::function<std::optional<std::string>()> change;
 };
 
 struct KeptUpdate {
@@ -31,12 +41,12 @@ struct KeptUpdate {
 };
 // Reads, changes and writes back place's file under its lock. now names
 // a file kept aside.
-KeptUpdate updateKeptFile(const HallPlace& place, long long now, const KeptFile& kept);
+KeptUpdate updateKeptFile(const KeptPlace& place, long long now, const KeptFile& kept);
 
 struct KeptRead {
     bool ok = false;
     std::string why;
 };
 // Reads the file as it stands, without the lock: a rename puts a whole
-// file in place at once. No file yet reads as "".
-KeptRead readKeptFile(const HallPlace& place, const KeptFile& kept);
+// file in place at once. No file yet is fresh.
+KeptRead readKeptFile(const KeptPlace& place, const KeptFile& kept);

@@ -97,13 +97,14 @@ KeptFile statisticsFile(Statistics& stats) {
     kept.read = [&stats](std::string_view text, std::string& why) {
         return readStatisticsText(text, stats, why);
     };
+    kept.fresh = [&stats]() { stats = Statistics{}; };
     return kept;
 }
 
 StatisticsChange change(long long now, const std::function<void(StatisticsChange&)>& step) {
     StatisticsChange result;
     KeptFile kept = statisticsFile(result.stats);
-    kept.change = [&result, &step]() {
+    kept.change = [&result, &step]() -> std::optional<std::string> {
         step(result);
         return statisticsText(result.stats);
     };

@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "hall/entries.h"
+#include "hall/kept_file.h"
 
 // Names another file for the hall of fame (the tests' scratch files).
 constexpr const char* kHallVariable = "SQUEEZEBOROUGH_HALL_OF_FAME";
 
-struct HallPlace {
-    std::string file;    // UTF-8; empty when there is nowhere to keep it
-    std::string folder;  // made, with its parents, when missing (the default place only)
-    std::string why;     // why there is no file
-};
+// Where the hall lives: the kept file's place (hall/kept_file.h).
+using HallPlace = KeptPlace;
 // The file kHallVariable names; else hall-of-fame.txt in the folder
 // squeezeborough under $XDG_DATA_HOME (by default ~/.local/share), or on
 // Windows under %LOCALAPPDATA%.
