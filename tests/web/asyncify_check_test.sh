@@ -21,7 +21,7 @@ while IFS='|' read -r pattern expected; do
         failures=1
     fi
 done <<'CASES'
-*recordResult*|recordResult(HallPlace const&, HallEntry const&, long long)
+*recordResult*|recordResult(KeptPlace const&, HallEntry const&, long long)
 *HallEntry*|calls FileLock::take(
 journalQuestion*|calls web_files_take
 CASES
