@@ -57,10 +57,6 @@ PLATFORM_TEST = re.compile(
 # Files that still test their platform, each waiting to move into a room of
 # its own; the list only shrinks.
 WAITING_TO_MOVE = {
-    # Waiting to move: the Windows, POSIX and browser file calls, into
-    # files/posix/, files/windows/ and files/web/, safe_file.h the seam.
-    "files/safe_file.cpp",
-    "files/safe_file.h",
     # Waiting to move: the choice of backend and the web page's exit, into
     # the backends, once main only reads the command line and runs a job.
     "main.cpp",
