@@ -129,21 +129,24 @@ try {
   check(!sentences.includes('Ann') && !sentences.includes('25'), 'what the player types is not in it');
   check(!/Too much output/.test(all), 'no "Too much output" in the accessibility tree');
 
-  // Ctrl-C at the name: the page's voice says what became of the game (it
-  // is kept, and offered at the next visit), then the page's last line.
+  // Ctrl-C at the days, after the name: the page's voice says what became
+  // of the game (it is kept, and offered at the next visit), then the
+  // page's last line. A game cut before its name is not kept.
   const quit = await browser.newPage();
   await quit.setViewport({ width: 1000, height: 720 });
   await quit.goto(`${server.url}?screen-reader&seed=1&quick`);
   try {
     await waitForLast(quit, "What's your name?", 'the name question');
-    await quit.keyboard.type('Ad');
+    await quit.keyboard.type('Ad\r');
+    const days = 'Yo Ad! For how many days would you like to play? (1 or more)';
+    await waitForLast(quit, days, 'the days question');
     await quit.keyboard.down('Control');
     await quit.keyboard.press('c');
     await quit.keyboard.up('Control');
     await waitForLast(quit, 'Press any key for a new game.', 'the end after Ctrl-C');
     const said = (await toldRegion(quit)).sentences.slice(-3);
     check(JSON.stringify(said) === JSON.stringify([
-      "What's your name?",
+      days,
       'The game stops here, and is kept: start the game again to go on with it.',
       'Press any key for a new game.']), 'Ctrl-C says that the game is kept', said.join('\n'));
   } catch (error) {

@@ -517,7 +517,9 @@ TEST(WineTold, OnTheConsoleEachQuestionIsTheLineBeforeTheCursor) {
 
 // Ctrl-C at a told question: the console's control handler says what
 // became of the game (kept by its journal, offered at the next start),
-// then the game ends as Windows ends a program stopped that way.
+// then the game ends as Windows ends a program stopped that way. The
+// question is the days', after the name: a game cut before its name holds
+// nothing to go on with, and is not kept.
 TEST(WineTold, CtrlCSaysTheGameIsKept) {
     PtyGame g;
     g.rows = 24;
@@ -532,6 +534,15 @@ TEST(WineTold, CtrlCSaysTheGameIsKept) {
             return screenContains(g, "What's your name?") && (currentModes(g).c_lflag & ECHO) == 0;
         },
         kOpening))
+        << screenDump(g);
+    typeKeys(g, "Ann\r");
+    ASSERT_TRUE(waitUntil(
+        g,
+        [&] {
+            return screenContains(g, "For how many days would you like to play?") &&
+                   (currentModes(g).c_lflag & ECHO) == 0;
+        },
+        kStep))
         << screenDump(g);
     typeKeys(g, kCtrlC);
     const int status = waitForEnd(g, kStep);
