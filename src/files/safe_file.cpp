@@ -1,6 +1,7 @@
 // What the file calls of every system share: the steps a test fails or
-// cuts, the name of a file's new text, and a file's folder. The calls
-// themselves are beneath safe_file_calls.h.
+// cuts, the name of a file's new text, a file's folder, and letting go of
+// a lock or a file with its holder. The calls themselves are beneath
+// safe_file_calls.h.
 #include "files/safe_file.h"
 
 #include "files/safe_file_calls.h"
@@ -45,6 +46,15 @@ long fileStepsTaken() {
 
 const std::string& lastFlushedFolder() {
     return flushedFolder;
+}
+
+// An open lock or file is let go of with its holder, on every system.
+FileLock::~FileLock() {
+    drop();
+}
+
+AppendFile::~AppendFile() {
+    close();
 }
 
 std::string folderOf(const std::string& file) {

@@ -224,10 +224,6 @@ bool folderIsSafe(const std::string& folder, bool mine, std::string& why) {
     return true;
 }
 
-FileLock::~FileLock() {
-    drop();
-}
-
 bool FileLock::take(const std::string& path, std::string& why) {
     drop();
     // What is read under the lock is changed and written back: on a web
@@ -345,10 +341,6 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
     }
     flushFolder(folderOf(path));
     return true;
-}
-
-AppendFile::~AppendFile() {
-    close();
 }
 
 bool AppendFile::create(const std::string& path, std::string& why) {

@@ -124,10 +124,6 @@ bool folderIsSafe(const std::string& folder, bool, std::string& why) {
     return true;
 }
 
-FileLock::~FileLock() {
-    drop();
-}
-
 bool FileLock::take(const std::string& path, std::string& why) {
     drop();
     HANDLE lock = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -256,10 +252,6 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
     // MOVEFILE_WRITE_THROUGH waited for the rename to reach the disk.
     if (ok) noteFlushedFolder(folderOf(path));
     return ok;
-}
-
-AppendFile::~AppendFile() {
-    close();
 }
 
 bool AppendFile::create(const std::string& path, std::string& why) {
