@@ -57,6 +57,10 @@ AppendFile::~AppendFile() {
     close();
 }
 
+bool AppendFile::isOpen() const {
+    return handle_ != kNoHandle;
+}
+
 std::string folderOf(const std::string& file) {
     std::size_t slash = file.find_last_of(kPathSlash == '/' ? "/" : "\\/");
     if (slash == std::string::npos) return ".";

@@ -288,10 +288,6 @@ bool AppendFile::openExisting(const std::string& path, bool& busy, std::string& 
     return true;
 }
 
-bool AppendFile::isOpen() const {
-    return handle_ != kNoHandle;
-}
-
 bool AppendFile::append(const std::string& text, std::string& why) {
     if (handle_ == kNoHandle) {
         why = "the file is not open";
