@@ -22,9 +22,9 @@ Platform code lives in platform rooms: os/, the backends, and a room's
 folders posix/, windows/ and web/, each beneath a seam (a header) in the
 room and built only for its platform (CMakeLists.txt picks them). Any
 other file that tests which platform it is built for (`#ifdef _WIN32`,
-`#if defined(__EMSCRIPTEN__)`...) breaks this, but for the few on
-WAITING_TO_MOVE; and a room's platform folder is reached only through its
-seam: nothing outside it includes its files.
+`#if defined(__EMSCRIPTEN__)`...) breaks this; and a room's platform
+folder is reached only through its seam: nothing outside it includes its
+files.
 
 Prints each include that breaks this, each circle and each platform test
 out of its room, and exits 1 if there is one; run by ./run-tests.
@@ -54,17 +54,6 @@ PLATFORM_TEST = re.compile(
     r"__MINGW64__|_MSC_VER|__EMSCRIPTEN__|__linux__|__linux|__gnu_linux__|__unix__|__unix|"
     r"__APPLE__|__MACH__|__FreeBSD__|__NetBSD__|__OpenBSD__|__DragonFly__|__ANDROID__|"
     r"__sun|__HAIKU__)\b", re.M)
-# Files that still test their platform, each waiting to move into a room of
-# its own; the list only shrinks.
-WAITING_TO_MOVE = {
-    # Waiting to move: the Windows, POSIX and browser file calls, into
-    # files/posix/, files/windows/ and files/web/, safe_file.h the seam.
-    "files/safe_file.cpp",
-    "files/safe_file.h",
-    # Waiting to move: the choice of backend and the web page's exit, into
-    # the backends, once main only reads the command line and runs a job.
-    "main.cpp",
-}
 
 
 def platform_folder_of(path):
@@ -87,8 +76,7 @@ def folder_of(path):
 
 
 def may_test_platform(path):
-    return (path.split("/")[0] in ("os", "backends") or platform_folder_of(path) is not None
-            or path in WAITING_TO_MOVE)
+    return path.split("/")[0] in ("os", "backends") or platform_folder_of(path) is not None
 
 
 def may_include(src_folder, dst_folder):
@@ -146,7 +134,6 @@ def main(argv):
                 files.append(os.path.relpath(os.path.join(dirpath, name), src))
     known = set(files)
     problems = []
-    notes = []
     graph = {unit_of(f): set() for f in files}
     for f in sorted(files):
         with open(os.path.join(src, f), encoding="utf-8") as handle:
@@ -174,19 +161,15 @@ def main(argv):
                         f"src/{f}:{line_number}: tests the platform ({found.group(1)}): "
                         f"platform code goes beneath a seam, in a platform room "
                         f"(see scripts/check-include-layers.py)")
-        elif f in WAITING_TO_MOVE and not PLATFORM_TEST.search(text):
-            notes.append(f"src/{f} tests no platform now: take it off WAITING_TO_MOVE")
     circle = find_circle(graph)
     if circle:
         problems.append("a circle of includes: " + " -> ".join(circle))
     for p in problems:
         print(p, file=sys.stderr)
-    for n in notes:
-        print("note: " + n)
     if problems:
         return 1
     print(f"include layers: {len(files)} files, every include runs one way, "
-          f"no platform test out of its room but {len(WAITING_TO_MOVE)} waiting to move")
+          f"no platform test out of its room")
     return 0
 
 

@@ -4,20 +4,23 @@
 // symbolic link or a hard link someone planted, no open waits on a FIFO,
 // and a folder that others may change files in is refused. Every call
 // says why it failed in words for the player; none of them ever ends the
-// game. The only code of ours that opens a file (POSIX and Windows calls;
-// on a web page, also the only one that reads and writes the browser's
-// storage, which holds the files between visits).
+// game. The only code of ours that opens a file; on a web page, also the
+// only one that reads and writes the browser's storage, which holds the
+// files between visits. Each system's calls are beneath the seam
+// safe_file_calls.h, the browser's storage beneath stored_files.h.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-constexpr char kPathSlash = '\\';
-#else
-constexpr char kPathSlash = '/';
-#endif
+// What separates a folder from a name in a path: '/', or '\\' on Windows.
+extern const char kPathSlash;
+
+// An open file as the system knows it (a descriptor, a Windows handle),
+// kept by FileLock and AppendFile; kNoHandle while none is open.
+constexpr std::intptr_t kNoHandle = -1;
 
 // An environment variable as UTF-8; empty when it is not set.
 std::string environmentText(const char* name);
@@ -48,11 +51,7 @@ class FileLock {
     void drop();
 
   private:
-#ifdef _WIN32
-    void* handle_ = nullptr;
-#else
-    int fd_ = -1;
-#endif
+    std::intptr_t handle_ = kNoHandle;
 };
 
 enum class Found { Missing, Read, Failed };
@@ -102,11 +101,7 @@ class AppendFile {
     void close();
 
   private:
-#ifdef _WIN32
-    void* handle_ = nullptr;
-#else
-    int fd_ = -1;
-#endif
+    std::intptr_t handle_ = kNoHandle;
 };
 
 // ---- For tests ---------------------------------------------------------------

@@ -52,13 +52,17 @@ rules/market.cpp|#if defined(__APPLE__) && !defined(__MACH__)\n#endif|tests the 
 screens/setup.cpp|#  ifndef __EMSCRIPTEN__\n#  endif|tests the platform (__EMSCRIPTEN__)
 console/input.cpp|# if __MINGW32__\n# endif|tests the platform (__MINGW32__)
 driver.cpp|#ifdef __linux__\n#endif|src/driver.cpp:[0-9]*: tests the platform (__linux__)
+main.cpp|#ifdef __EMSCRIPTEN__\n#endif|src/main.cpp:[0-9]*: tests the platform (__EMSCRIPTEN__)
+files/safe_file.h|#ifdef _WIN32\n#endif|src/files/safe_file.h:[0-9]*: tests the platform (_WIN32)
+play.cpp|#include "files/posix/safe_file_calls.cpp"|src/files/posix/ is reached only through its seam
 cli.cpp|#include "posix/usage_keys.cpp"|src/posix/ is reached only through its seam
 hall/windows/program_name.cpp|#include "hall/posix/program_name.cpp"|src/hall/posix/ is reached only through its seam
 hall/table.cpp|#include "hall/web/number_text.cpp"|src/hall/web/ is reached only through its seam
 CASES
 
 # A platform test where platform code belongs passes.
-for file in hall/posix/program_name.cpp console/windows/shell_text.cpp backends/posix/terminal.cpp os/windows_api.h; do
+for file in hall/posix/program_name.cpp console/windows/shell_text.cpp files/web/stored_files.cpp \
+    backends/posix/terminal.cpp backends/web/this_console.cpp os/windows_api.h; do
     rm -rf "$scratch/src" && cp -r "$root/src" "$scratch/src"
     printf '#ifdef _WIN32\n#endif\n' >>"$scratch/src/$file"
     python3 "$check" --root "$scratch" >/dev/null 2>&1 || { echo "FAIL: a platform test in $file was refused"; failures=1; }
