@@ -23,6 +23,10 @@ socket=squeeze-completions-$$
 # A shell killed with the server may still write its history a moment.
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch" 2>/dev/null || { sleep 1; rm -rf "$scratch"; }' EXIT
 mkdir "$scratch/bin" "$scratch/files" "$scratch/here"
+# A session that lasts the whole test: the server would go with its last
+# session, and a shell started just then would meet a server on its way
+# out ("server exited unexpectedly").
+tmux -L "$socket" new-session -d -s keep "tail -f /dev/null"
 ln -s "$game" "$scratch/bin/squeezeborough"
 # A hall of fame with three results: ranks 1 to 3.
 hall=$scratch/files/hall-of-fame.txt
