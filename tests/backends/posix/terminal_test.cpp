@@ -977,8 +977,11 @@ TEST_F(TerminalPlatformOnPty, TheLinuxConsoleAndNoColorGetWhatTheyCanShow) {
             terminal.endProgram(0);
         });
         ASSERT_TRUE(waitFor(pty, [&] { return pty.notes == "R"; }));
+        // The mark comes by another way than the screen's bytes: wait for
+        // those too.
+        ASSERT_TRUE(waitFor(pty, [&] { return shownFrom(pty, 0)->row(0) == "Mid-game"; }))
+            << dump(*shownFrom(pty, 0));
         auto shown = shownFrom(pty, 0);
-        EXPECT_EQ(shown->row(0), "Mid-game");
         EXPECT_EQ(shown->onAlternateScreen(), c.alternate);
         EXPECT_EQ(shown->fg(0, 0), c.fg);
         EXPECT_EQ(shown->bold(0, 0), c.bold);
