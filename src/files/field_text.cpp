@@ -55,3 +55,12 @@ bool unescapedField(std::string_view text, std::string& out, bool tabAsT) {
     }
     return true;
 }
+
+bool takeLine(std::string_view& text, std::string_view& line) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}

@@ -304,14 +304,11 @@ bool readHallText(std::string_view text, std::vector<HallEntry>& hall, std::stri
     int lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
-        std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) {
+        std::string_view line;
+        if (!takeLine(text, line)) {
             why = "line " + std::to_string(lineNumber) + " is cut short";
             return false;
         }
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // an editor's CR LF
         if (lineNumber == 1) {
             if (line != kVersionLine) {
                 why = "the first line is not \"" + std::string(kVersionLine) + "\"";

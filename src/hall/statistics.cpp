@@ -3,6 +3,7 @@
 #include <charconv>
 #include <functional>
 
+#include "files/field_text.h"
 #include "files/safe_file.h"
 #include "hall/kept_file.h"
 
@@ -154,14 +155,11 @@ bool readStatisticsText(std::string_view text, Statistics& stats, std::string& w
     std::size_t next = 0;  // the field the next line must hold
     while (!text.empty()) {
         ++lineNumber;
-        std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) {
+        std::string_view line;
+        if (!takeLine(text, line)) {
             why = "line " + std::to_string(lineNumber) + " is cut short";
             return false;
         }
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (lineNumber == 1) {
             if (line != kVersionLine) {
                 why = "the first line is not \"" + std::string(kVersionLine) + "\"";

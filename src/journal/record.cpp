@@ -58,13 +58,9 @@ bool readRecord(std::string_view text, Record& record, std::string& why) {
     bool seedSeen = false;
     while (!text.empty()) {
         ++number;
-        std::size_t end = text.find('\n');
+        std::string_view line;
         // Cut short: the game was cut off while it wrote this line.
-        if (end == std::string_view::npos) break;
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        // A raw CR is never written (it would be \x0d): this is a CR LF.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!takeLine(text, line)) break;
         auto bad = [&](const char* what) {
             why = "line " + std::to_string(number) + ": " + what;
             return false;
