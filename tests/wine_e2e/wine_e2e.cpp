@@ -449,16 +449,21 @@ TEST(WineTold, FromFilesTheSameLinesAsLinux) {
     EXPECT_EQ(withUnixLineEnds(windowsText), linuxText);
 }
 
-// On the console Wine draws on a terminal of 80 x 24, the told game writes
-// its lines on the player's own console: whenever the game waits, the
-// question is the line just above the cursor, and the answer is echoed.
-TEST(WineTold, OnTheConsoleEachQuestionIsTheLineBeforeTheCursor) {
-    PtyGame g;
+// The told game of seed 1, the .exe on a terminal of 80 x 24.
+void startToldOnTheConsole(PtyGame& g) {
     g.rows = 24;
     g.cols = 80;
     g.launcher = windowsGame();
     g.launcher.arguments = {"--screen-reader", "--seed=1"};
     startGame(g, fakeTimeAt(kCalmStart));
+}
+
+// On the console Wine draws on a terminal of 80 x 24, the told game writes
+// its lines on the player's own console: whenever the game waits, the
+// question is the line just above the cursor, and the answer is echoed.
+TEST(WineTold, OnTheConsoleEachQuestionIsTheLineBeforeTheCursor) {
+    PtyGame g;
+    startToldOnTheConsole(g);
     const std::pair<std::string, std::string> steps[] = {
         {"What's your name?", "Ann\r"},
         {"Yo Ann! For how many days would you like to play? (1 or more)", "1\r"},
@@ -520,11 +525,7 @@ TEST(WineTold, OnTheConsoleEachQuestionIsTheLineBeforeTheCursor) {
 // then the game ends as Windows ends a program stopped that way.
 TEST(WineTold, CtrlCSaysTheGameIsKept) {
     PtyGame g;
-    g.rows = 24;
-    g.cols = 80;
-    g.launcher = windowsGame();
-    g.launcher.arguments = {"--screen-reader", "--seed=1"};
-    startGame(g, fakeTimeAt(kCalmStart));
+    startToldOnTheConsole(g);
     // Asked, and the console reads keys raw: Ctrl-C is then a key event.
     ASSERT_TRUE(waitUntil(
         g,
